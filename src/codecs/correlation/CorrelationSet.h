@@ -1,0 +1,36 @@
+#pragma once
+
+#include <orvo/Correlation.h>
+#include <orvo/ImageFormatCodec.h>
+
+#include <optional>
+
+namespace Orvo {
+
+enum class CorrelationUse : int { Reading = 0, Writing = 1 };
+
+/// What an image file itself says about the size of its pixels.
+struct PixelPitch {
+    Vector2d size;
+    CorrelationUnit unit;
+};
+
+/// The side files of one image: for reading a world, a ".res" and a ".tab" file; for writing a world file.
+class CorrelationPropertySetIterator final : public FormatCodecPropertySetIterator {
+public:
+    /// `locator` may be null. No argument is used after the call.
+    CorrelationPropertySetIterator(CorrelationUse use, ImageFormatCodec* codec, const FileSpecifier* image,
+                                   SideFileLocator* locator);
+
+    /// Copies of the members that are valid, in order.
+    void addValidTo(FormatCodecPropertySetIterator& properties) const;
+    /// Reads the side files for a frame of that size, and adds those that hold a georeference. The members stay as
+    /// they are, so frames of one file do not disturb each other.
+    void readInto(FormatCodecPropertySetIterator& properties, int rows, int columns,
+                  const std::optional<PixelPitch>& pitch = std::nullopt) const;
+};
+
+/// Writes the side file of `property` when it is a valid external correlation. Throws FileIOException.
+void writeSideFileOf(FormatCodecPropertyInterface& property, int rows, int columns);
+
+}  // namespace Orvo

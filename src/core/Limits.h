@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+/// What a file may claim before it is refused. The README lists these.
+namespace Orvo::limits {
+
+/// The pixels of either side of a file's frame.
+inline constexpr int frameSide = 1'000'000;
+
+/// The tiles of one image, each of which has a record in memory.
+inline constexpr int tilesPerImage = 1 << 21;
+
+/// The bytes that a decoder may hold at once: an interlaced PNG, a progressive JPEG, one TIFF tile or strip.
+inline constexpr std::int64_t decoderMemory = std::int64_t{768} << 20;
+
+/// The scans of a progressive JPEG, each of which is a pass over the whole picture.
+inline constexpr int jpegScans = 256;
+
+}  // namespace Orvo::limits

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace Orvo::os {
+
+/// An open file that closes itself. Nothing here throws: an operation answers false and error() says why.
+class File {
+public:
+    File() = default;
+    File(File&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)), error_(other.error_) {}
+    File& operator=(File&& other) noexcept;
+    ~File() { static_cast<void>(close()); }
+
+    /// Opens a regular file. Pipes and devices, which could block for ever, are refused.
+    static File openForReading(const char* path);
+    /// Creates a file for reading and writing, unless anything has that name, be it a dangling link.
+    static File createNew(const char* path);
+    /// The same, but for the user alone.
+    static File createPrivate(const char* path);
+    /// The same, and drops the name at once, so that not even a crash leaves the file behind.
+    static File createUnlinked(const char* path);
+    /// Creates a file for writing, or empties the one that exists.
+    static File createOrReplace(const char* path);
+
+    explicit operator bool() const { return descriptor_ >= 0; }
+    /// The reason of the latest failure.
+    std::error_code error() const { return {error_, std::generic_category()}; }
+    int descriptor() const { return descriptor_; }
+
+    /// Reads `count` bytes, or as many as the file has left. Answers their number, or -1.
+    [[nodiscard]] std::int64_t readSome(std::int64_t offset, void* buffer, std::size_t count);
+    /// Reads exactly `count` bytes.
+    [[nodiscard]] bool read(std::int64_t offset, void* buffer, std::size_t count);
+    /// Writes all `count` bytes.
+    [[nodiscard]] bool write(std::int64_t offset, const void* data, std::size_t count);
+    /// The length in bytes, or -1.
+    [[nodiscard]] std::int64_t size();
+    [[nodiscard]] bool resize(std::int64_t size);
+    /// The most bytes that a file may have on this file system.
+    std::int64_t sizeCap() const;
+    /// Closes now, for a writer that must know whether its data arrived.
+    [[nodiscard]] bool close();
+
+private:
+    static File open(const char* path, int flags, unsigned mode);
+    /// Keeps errno when `succeeded` is false.
+    bool check(bool succeeded);
+
+    int descriptor_ = -1;
+    int error_ = 0;
+};
+
+/// Removes a name, and answers whether it is gone.
+bool removeFile(const char* path);
+
+}  // namespace Orvo::os
