@@ -14,6 +14,9 @@ inline constexpr int tilesPerImage = 1 << 21;
 /// The bytes that a decoder may hold at once: an interlaced PNG, a progressive JPEG, one TIFF tile or strip.
 inline constexpr std::int64_t decoderMemory = std::int64_t{768} << 20;
 
+/// The bytes of a world file or a ".tab" file.
+inline constexpr int sideFileText = 1 << 20;
+
 /// The scans of a progressive JPEG, each of which is a pass over the whole picture.
 inline constexpr int jpegScans = 256;
 

@@ -1,5 +1,9 @@
 #include "codecs/correlation/CorrelationSet.h"
 
+#include "codecs/correlation/ResourceCorrelation.h"
+#include "codecs/correlation/TabCorrelation.h"
+#include "codecs/correlation/WorldCorrelation.h"
+
 namespace Orvo {
 namespace {
 
@@ -11,8 +15,17 @@ FormatCodecExternalCorrelation* asValidSideFile(FormatCodecPropertyInterface& pr
 
 }  // namespace
 
-CorrelationPropertySetIterator::CorrelationPropertySetIterator(CorrelationUse, ImageFormatCodec*, const FileSpecifier*,
-                                                               SideFileLocator*) {}
+CorrelationPropertySetIterator::CorrelationPropertySetIterator(CorrelationUse use, ImageFormatCodec* codec,
+                                                               const FileSpecifier* image, SideFileLocator* locator) {
+    const bool reading = use == CorrelationUse::Reading;
+    const FormatCodecWorldCorrelation world(codec, image, reading ? locator : nullptr);
+    addProperty(&world);
+    if (!reading) return;
+    const FormatCodecResourceCorrelation resource(codec, image, locator);
+    addProperty(&resource);
+    const FormatCodecTabCorrelation tab(codec, image, locator);
+    addProperty(&tab);
+}
 
 void CorrelationPropertySetIterator::addValidTo(FormatCodecPropertySetIterator& properties) const {
     for (const auto& member : items()) properties.addProperty(asValidSideFile(*member));

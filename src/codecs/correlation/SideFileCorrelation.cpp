@@ -1,0 +1,39 @@
+#include "codecs/correlation/SideFileCorrelation.h"
+
+#include "codecs/correlation/Placement.h"
+#include "core/Failures.h"
+#include "core/Limits.h"
+#include "os/Paths.h"
+
+namespace Orvo {
+
+void SideFileCorrelation::readSideFile() {
+    setValid(false);
+    attempt([&] {
+        os::File file = os::File::openForReading(sideFilePath().c_str());
+        setValid(file && read(file) && isFinite(*this));
+    });
+}
+
+bool SideFileCorrelation::locate(ImageFormatCodec* codec, const FileSpecifier* image, SideFileLocator* locator,
+                                 const std::string& extension) {
+    if (!image) return false;
+    if (locator) {
+        setValid(locator->locateSideFile(codec, *image, AsciiStringBuffer(extension), sideFile_));
+    } else if (image->kind() == FileKind::Disk) {
+        const os::PathPieces path = os::splitPath(image->path().text());
+        sideFile_ = FileSpecifier::onDisk(path.folder + path.baseName + extension);
+        setValid(true);
+    }
+    return isValid();
+}
+
+std::string SideFileCorrelation::textOf(os::File& file) {
+    const std::int64_t size = file.size();
+    if (size < 0 || size > limits::sideFileText) return {};
+    std::string text(size, '\0');
+    if (!file.read(0, text.data(), text.size())) return {};
+    return text.substr(0, text.find('\0'));
+}
+
+}  // namespace Orvo

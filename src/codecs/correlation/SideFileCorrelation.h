@@ -1,0 +1,32 @@
+#pragma once
+
+#include <orvo/Correlation.h>
+#include <orvo/ImageFormatCodec.h>
+
+#include <string>
+
+#include "os/File.h"
+
+namespace Orvo {
+
+/// What the built-in kinds of side file share. One is valid once its file has been located, until it is read.
+class SideFileCorrelation : public FormatCodecExternalCorrelation {
+public:
+    /// Never throws: any failure, and any value that is not finite, leaves the correlation invalid.
+    void readSideFile() final;
+
+protected:
+    SideFileCorrelation() { setValid(false); }
+
+    /// Asks `locator` for the side file or, when it is null, names one beside the image. Answers isValid().
+    bool locate(ImageFormatCodec* codec, const FileSpecifier* image, SideFileLocator* locator,
+                const std::string& extension);
+    /// Sets the values from the open side file, or answers false.
+    virtual bool read(os::File& file) = 0;
+
+    /// The text up to its first zero; empty when the file cannot be read or is too long.
+    static std::string textOf(os::File& file);
+    std::string sideFilePath() const { return std::string(sideFile_.path().text()); }
+};
+
+}  // namespace Orvo

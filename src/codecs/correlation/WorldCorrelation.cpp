@@ -1,0 +1,120 @@
+#include "codecs/correlation/WorldCorrelation.h"
+
+#include <orvo/Exceptions.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "codecs/CodecFiles.h"
+#include "codecs/correlation/Placement.h"
+#include "codecs/correlation/TextScanner.h"
+#include "os/Paths.h"
+
+namespace Orvo {
+namespace {
+
+/// In the order of the file: a, d, b, e, c, f. The centre of the pixel in column i and row j lies at
+/// (a i + b j + c, d i + e j + f).
+using Coefficients = std::array<double, 6>;
+
+constexpr int valueWidth = 37;
+constexpr int valueDecimals = 14;
+
+/// ".tif" gives ".tiw", ".jpeg" gives ".jpegw", and none gives ".w".
+std::string worldExtension(std::string extension) {
+    constexpr std::size_t dotAndThreeLetters = 4;
+    if (extension.size() == dotAndThreeLetters) extension.pop_back();
+    return extension.empty() ? ".w" : extension + 'w';
+}
+
+/// A carriage return ends a line only where no line feed is left.
+std::string_view afterThisLine(std::string_view text) {
+    const std::size_t lineFeed = text.find('\n');
+    return text.substr(std::min(lineFeed != std::string_view::npos ? lineFeed : text.find('\r'), text.size()));
+}
+
+bool parse(std::string_view text, Coefficients& coefficients) {
+    for (double& value : coefficients) {
+        TextScanner scanner(text);
+        if (!scanner.read(value)) return false;
+        text = afterThisLine(scanner.rest());
+    }
+    return true;
+}
+
+[[noreturn]] void failToWrite(std::string_view message) {
+    fail<FileIOException>(message, FileIOException::SideFile);
+}
+
+std::string format(const Coefficients& coefficients) {
+    std::string text;
+    for (const double value : coefficients) {
+        std::array<char, valueWidth> digits{};
+        const auto [end, error] =
+            std::to_chars(digits.data(), digits.data() + valueWidth, value, std::chars_format::fixed, valueDecimals);
+        if (error != std::errc() || !std::isfinite(value)) failToWrite("Unknown Error");
+        text.append(valueWidth - (end - digits.data()), ' ').append(digits.data(), end).push_back('\n');
+    }
+    return text;
+}
+
+Coefficients coefficientsOf(const FormatCodecCorrelation& correlation, int rows) {
+    const Vector3d origin = correlation.getOrigin();
+    const Vector2d pixel = correlation.getPixelSize();
+    const Vector2d scale = correlation.getUnitScale();
+    double rotation = 0;
+    correlation.getRotation(rotation);
+    const double a = std::cos(rotation) * pixel.x * scale.x;
+    const double d = std::sin(rotation) * pixel.x * scale.x;
+    const double b = std::sin(rotation) * pixel.y * scale.y;
+    const double e = -std::cos(rotation) * pixel.y * scale.y;
+    const double bottom = rows - 0.5;
+    return {a, d, b, e, origin.x + a / 2 - bottom * b, origin.y + d / 2 - bottom * e};
+}
+
+void writeNewFile(const std::string& path, std::string_view text) {
+    os::File file = os::File::createNew(path.c_str());
+    if (!file) failToWrite("File Create Error");
+    const bool written = file.write(0, text.data(), text.size());
+    if (written && file.close()) return;
+    os::removeFile(path.c_str());
+    failToWrite(written ? file.error().message() : "File Open Error");
+}
+
+}  // namespace
+
+FormatCodecWorldCorrelation::FormatCodecWorldCorrelation(ImageFormatCodec* codec, const FileSpecifier* image,
+                                                         SideFileLocator* locator) {
+    const std::string imagePath = image ? diskPathOf(*image) : "";
+    if (imagePath.empty() || !locate(codec, image, locator, worldExtension(os::splitPath(imagePath).extension))) return;
+    const os::PathPieces path = os::splitPath(sideFilePath());
+    sideFileName_ = AsciiStringBuffer(path.baseName + path.extension);
+    setTexts(AsciiStringBuffer("World File Correlation"),
+             AsciiStringBuffer("Correlation information contained in World Files"));
+}
+
+void FormatCodecWorldCorrelation::writeSideFile() {
+    if (const std::string_view folder = writeLocation_.path().text(); !folder.empty())
+        sideFile_ = FileSpecifier::onDisk(std::string(folder).append(sideFileName_.text()));
+    writeNewFile(sideFilePath(), format(coefficientsOf(*this, imageSize_.y)));
+}
+
+bool FormatCodecWorldCorrelation::read(os::File& file) {
+    Coefficients coefficients{};
+    if (!parse(textOf(file), coefficients)) return false;
+    auto [a, d, b, e, c, f] = coefficients;
+    // In a rotation the two have the same sign.
+    if ((b < 0 && d > 0) || (b > 0 && d < 0)) b = -b;
+
+    const double bottom = imageSize_.y - 0.5;
+    const double right = imageSize_.x - 0.5;
+    const WorldCorners corners{.lowerLeft = {b * bottom - a / 2 + c, e * bottom - d / 2 + f},
+                               .upperLeft = {c - b / 2 - a / 2, f - d / 2 - e / 2},
+                               .lowerRight = {c + b * bottom + a * right, f + e * bottom + d * right}};
+    placeByCorners(*this, corners, imageSize_);
+    return true;
+}
+
+}  // namespace Orvo

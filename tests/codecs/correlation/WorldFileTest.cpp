@@ -1,0 +1,94 @@
+#include <numbers>
+
+#include "SideFiles.h"
+#include "codecs/correlation/WorldCorrelation.h"
+
+namespace Orvo::test {
+namespace {
+
+using std::numbers::pi;
+
+TEST(WorldFile, IsRead) {
+    const Place upright{{100, 191}};
+    const std::string plain = "1\n0\n0\n-1\n100.5\n200.5";
+    const std::pair<std::string, std::optional<Place>> cases[] = {
+        {plain, upright},
+        {"1\r\n0\r\n0\r\n-1\r\n100.5\r\n200.5\r\n", upright},
+        {"1\r0\r0\r-1\r100.5\r200.5\r", upright},
+        {"\n +1.\n\n\t.0 metres\n \n-0\n-0x1p0\n1.005E+2\n+200.5", upright},
+        {"1\n-1e-12\n0\n-1\n100.5\n200.5", upright},
+        {"0\n2\n3\n0\n0\n0", Place{{28.5, -1.0}, {2, 3}, pi / 2}},
+        {"0\n-2\n3\n0\n0\n0", Place{{-28.5, 1.0}, {2, 3}, 3 * pi / 2}},
+        {plain + std::string((1 << 20) - plain.size(), ' '), upright},
+        {plain + std::string(1 << 20, ' '), {}},
+        {"", {}},
+        {"1\n0\n0\n-1\n100.5\n", {}},
+        {"1 0 0 -1 100.5 200.5", {}},
+        {"1\n0\n0\n-1\n100.5\n+-2", {}},
+        {"1\n0\n0\n-1\n100.5\nnan", {}},
+        {"1\n0\n0\n-1\n1e999\n2", {}},
+        {"1e308\n0\n0\n-1\n1\n2", {}},
+        {"0\n0\n0\n0\n1\n2", {}},
+    };
+    for (const auto& [text, place] : cases) {
+        SCOPED_TRACE(text.substr(0, 60));
+        expectPlace(readSideFile<FormatCodecWorldCorrelation>(text), place);
+    }
+}
+
+struct WorldFileWriting : testing::Test {
+    void write() { writeSideFileOf(world, 10, 20); }
+
+    ScratchFolder folder;
+    FileSpecifier image = folder.file("map.tif");
+    FormatCodecWorldCorrelation world{nullptr, &image, nullptr};
+};
+
+TEST_F(WorldFileWriting, MakesSixLinesOfOneWidth) {
+    world.setOrigin({100, 191, 0});
+    write();
+    const Bytes bytes = readFile(folder.path("map.tiw"));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+              "                     1.00000000000000\n"
+              "                     0.00000000000000\n"
+              "                     0.00000000000000\n"
+              "                    -1.00000000000000\n"
+              "                   100.50000000000000\n"
+              "                   200.50000000000000\n");
+}
+
+TEST_F(WorldFileWriting, KeepsARotationInEachQuadrant) {
+    world.setOrigin({-300.25, 4000, 0});
+    world.setPixelSize({0.5, 2.0});
+    world.setUnitScale({3, 5});
+    for (const double rotation : {0.3, 2.0, 4.0, 6.0}) {
+        const ScratchFolder elsewhere;
+        world.setWriteLocation(elsewhere.file(""));
+        world.setRotation(rotation);
+        write();
+        expectPlace(readSideFile<FormatCodecWorldCorrelation>(readFile(elsewhere.path("map.tiw"))),
+                    Place{{-300.25, 4000.0}, {1.5, 10.0}, rotation});
+    }
+    EXPECT_TRUE(folder.isEmpty());
+}
+
+TEST_F(WorldFileWriting, NeverReplacesAFile) {
+    writeFile(folder.path("map.tiw"), Bytes{7});
+    EXPECT_TRUE(throws<FileIOException>(
+        FileIOException::SideFile, [&] { write(); }, "File Create Error"));
+    EXPECT_EQ(readFile(folder.path("map.tiw")), Bytes{7});
+}
+
+TEST_F(WorldFileWriting, RefusesValuesThatCouldNotBeReadBack) {
+    for (const double x : {1e22, -1e21, std::nan("")}) {
+        world.setOrigin({x, 0, 0});
+        EXPECT_TRUE(throws<FileIOException>(FileIOException::SideFile, [&] { write(); }));
+        EXPECT_TRUE(folder.isEmpty());
+    }
+    world.setOrigin({9e21, 0, 0});
+    write();
+    EXPECT_EQ(readFile(folder.path("map.tiw")).size(), 228U);
+}
+
+}  // namespace
+}  // namespace Orvo::test
