@@ -20,4 +20,7 @@ inline constexpr int sideFileText = 1 << 20;
 /// The scans of a progressive JPEG, each of which is a pass over the whole picture.
 inline constexpr int jpegScans = 256;
 
+/// The bytes of its rows that a BMP file may lack and still open. Reading such a row fails.
+inline constexpr int bmpMissingBytes = 1 << 20;
+
 }  // namespace Orvo::limits

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <orvo/DataModel.h>
+
+#include <cstdint>
+
+#include "core/Bytes.h"
+
+namespace Orvo {
+
+inline constexpr std::uint16_t bmpSignature = 'B' | 'M' << 8;
+inline constexpr int bmpFileHeaderBytes = 14;
+inline constexpr std::uint32_t bmpInfoHeaderBytes = 40;
+inline constexpr int bmpMaxPaletteEntries = 256;
+
+/// Rows are read and written in blocks of about this size: few calls of the system, yet within the processor's cache.
+inline constexpr int bmpBlockBytes = 128 << 10;
+
+enum class BmpCompression : std::uint32_t { None = 0, BitFields = 3 };
+
+/// The start of a file as it lies on disk: the file header and the info header. Longer headers start the same way.
+struct [[gnu::packed]] BmpHeader {
+    /// Whether the fields after `headerSize` are those of a BmpCoreFields instead.
+    bool isCore() const { return headerSize < bmpInfoHeaderBytes; }
+
+    std::uint16_t signature = bmpSignature;
+    std::uint32_t fileSize = 0;
+    std::uint32_t reserved = 0;
+    std::uint32_t dataOffset = 0;
+
+    std::uint32_t headerSize = bmpInfoHeaderBytes;
+    std::int32_t width = 0;
+    std::int32_t height = 0;  ///< negative when the top row is stored first
+    std::uint16_t planes = 1;
+    std::uint16_t bitsPerPixel = 0;
+    BmpCompression compression = BmpCompression::None;
+    std::uint32_t imageSize = 0;
+    std::int32_t xPixelsPerMeter = 0;
+    std::int32_t yPixelsPerMeter = 0;
+    std::uint32_t colorsUsed = 0;
+    std::uint32_t importantColors = 0;
+};
+static_assert(sizeof(BmpHeader) == bmpFileHeaderBytes + bmpInfoHeaderBytes);
+
+/// All that the older, short header holds after its size.
+struct BmpCoreFields {
+    std::uint16_t width;
+    std::uint16_t height;
+    std::uint16_t planes;
+    std::uint16_t bitsPerPixel;
+};
+
+/// A palette entry or a 32-bit pixel. Core palettes and 24-bit pixels lack the spare byte.
+struct BmpColor {
+    std::uint8_t blue = 0;
+    std::uint8_t green = 0;
+    std::uint8_t red = 0;
+    std::uint8_t spare = 0;
+};
+
+/// The bytes of a stored row, which is padded to a multiple of 4.
+constexpr std::int64_t bmpStride(std::int64_t columns, int bitsPerPixel) {
+    return divideRoundingUp<std::int64_t>(columns * bitsPerPixel, 32) * 4;
+}
+
+/// The unit in which the library holds a pixel of that depth.
+constexpr DataType bmpDataType(int bitsPerPixel) {
+    return bitsPerPixel == 1 ? DataType::Bits1 : bitsPerPixel <= 8 ? DataType::Bits8 : DataType::Bits32;
+}
+
+/// Whether palette and gray frames can be written with that depth.
+constexpr bool isBmpIndexDepth(int bitsPerPixel) {
+    return bitsPerPixel == 2 || bitsPerPixel == 4 || bitsPerPixel == 8;
+}
+
+/// Whether frames of that kind can be written with that depth.
+constexpr bool isBmpDepthOf(ColorKind kind, int bitsPerPixel) {
+    switch (kind) {
+        case ColorKind::Rgb: return bitsPerPixel == 24 || bitsPerPixel == 32;
+        case ColorKind::Palette:
+        case ColorKind::Gray: return isBmpIndexDepth(bitsPerPixel);
+        case ColorKind::Bitonal: return bitsPerPixel == 1;
+        default: return false;
+    }
+}
+
+}  // namespace Orvo

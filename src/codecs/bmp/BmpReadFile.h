@@ -1,0 +1,23 @@
+#pragma once
+
+#include "codecs/BuiltInCodec.h"
+#include "os/File.h"
+
+namespace Orvo {
+
+class BmpReadFile final : public BuiltInReader {
+public:
+    BmpReadFile(ImageFormatCodec* codec, const FileSpecifier& file,
+                std::unique_ptr<CorrelationPropertySetIterator> correlations);
+
+    int getNumFrames() override { return input_ ? 1 : 0; }
+    /// The one frame, whatever the index; null when the headers are unusable. A file that is cut short throws
+    /// FormatCodecException: here when it lacks more than limits::bmpMissingBytes, else when its rows are read.
+    ReadImageFileFrameInterface* openFrame(int index) override;
+
+private:
+    std::unique_ptr<CorrelationPropertySetIterator> correlations_;
+    os::File input_;
+};
+
+}  // namespace Orvo

@@ -1,0 +1,67 @@
+#include "codecs/bmp/BmpWriteFile.h"
+
+#include "codecs/CodecFiles.h"
+#include "codecs/bmp/BmpRowWriter.h"
+#include "codecs/bmp/BmpWriteFileFrame.h"
+
+namespace Orvo {
+
+WriteImageFileFrameInterface* BmpWriteFile::createFrame() {
+    return new BmpWriteFileFrame(writableCorrelations());
+}
+
+bool BmpWriteFile::setFile(const FileSpecifier& file) {
+    if (!BuiltInWriter::setFile(file)) return false;
+    discardOutput();
+    std::string path = diskPathOf(file);
+    output_ = os::File::createNew(path.c_str());
+    if (output_) unfinishedPath_ = std::move(path);
+    return bool(output_);
+}
+
+int BmpWriteFile::write(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) {
+    const BmpWriteFileFrame& bmpFrame = checked(frame, rows);
+    try {
+        store(bmpFrame, *rows);
+    } catch (...) {
+        discardOutput();
+        throw;
+    }
+    unfinishedPath_.clear();
+    frameWritten_ = true;
+    bmpFrame.writeSideFiles();
+    return 1;
+}
+
+const BmpWriteFileFrame& BmpWriteFile::checked(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) const {
+    using enum FormatCodecException::Code;
+    if (!frame || !rows) fail<FormatCodecException>("NULL parameter", InvalidArgument);
+    const auto* bmpFrame = dynamic_cast<const BmpWriteFileFrame*>(frame);
+    if (!bmpFrame) fail<FormatCodecException>("Invalid Frame Attributes", InvalidArgument);
+    if (!frame->isComplete()) fail<FormatCodecException>("Required Properties Not Set", RequiredPropertiesNotSet);
+
+    const Vector2i size{rows->getNumColumns(), rows->getNumRows()};
+    if (size.x < 1 || size.y < 1)
+        fail<FormatCodecException>("Invalid RowIterator dimensions", InvalidIteratorDimensions);
+    if (size != bmpFrame->size()) fail<FormatCodecException>("RowIterator-Set Parameters mismatch", IteratorMismatch);
+    if (!bmpFrame->isConsistent()) fail<FormatCodecException>("Parameters Set mismatch", ParametersMismatch);
+    if (frameWritten_) fail<FormatCodecException>("BMP does not support multiple frames", MultipleFrames);
+    return *bmpFrame;
+}
+
+void BmpWriteFile::store(const BmpWriteFileFrame& frame, RowIteratorInterface& rows) {
+    const BmpHeader header = frame.header();
+    if (!output_.write(0, &header, sizeof header) ||
+        !output_.write(sizeof header, frame.palette().data(), frame.palette().size_bytes()))
+        failAsCorrupt();
+    writeBmpRows(output_, header, rows);
+    if (!output_.close()) failAsCorrupt();
+}
+
+void BmpWriteFile::discardOutput() {
+    output_ = os::File();
+    if (!unfinishedPath_.empty()) os::removeFile(unfinishedPath_.c_str());
+    unfinishedPath_.clear();
+}
+
+}  // namespace Orvo

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <orvo/WriteImageFile.h>
+
+#include <array>
+#include <memory>
+#include <span>
+
+#include "codecs/bmp/BmpHeader.h"
+#include "codecs/correlation/CorrelationSet.h"
+
+namespace Orvo {
+
+class BmpWriteFileFrame final : public WriteImageFileFrameInterface {
+public:
+    explicit BmpWriteFileFrame(std::unique_ptr<CorrelationPropertySetIterator> writableCorrelations)
+        : writableCorrelations_(std::move(writableCorrelations)) {}
+
+    void setDimensions(int rows, int columns) override { size_ = {columns, rows}; }
+    void setDataModelKind(ColorKind colorKind) override;
+    /// The depth of the file alone decides how the rows are read.
+    void setDataBitsPerPixel(int) override {}
+    void setFileBitsPerPixel(int bits) override;
+    void setPaletteSize(int entries) override;
+    void setPalette(const unsigned char* rgb) override;
+    FormatCodecPropertySetIterator* getDefaultProperties() override;
+    FormatCodecPropertyInterface* createPropertyByName(const StringBuffer& name) override;
+    FormatCodecPropertyInterface* createProperty(PropertyId propertyId) override;
+    bool setProperty(const FormatCodecPropertyInterface* property) override;
+    /// Forgets the density, but keeps the correlations.
+    void clearProperties() override { pixelsPerMeter_ = {}; }
+    bool isComplete() override { return true; }
+
+    const Vector2i& size() const { return size_; }
+    /// Whether the colour kind, the depth and the palette go together.
+    bool isConsistent() const;
+    /// For a consistent frame. Throws FormatCodecException when the file would be too large to state its own size.
+    BmpHeader header() const;
+    std::span<const BmpColor> palette() const { return std::span(palette_).first(paletteEntries_); }
+    void writeSideFiles() const;
+
+private:
+    void makeGrayRamp();
+
+    Vector2i size_;
+    ColorKind colorKind_ = ColorKind::None;
+    int fileBits_ = 0;
+    Vector2i pixelsPerMeter_;
+    int paletteEntries_ = 0;
+    std::array<BmpColor, bmpMaxPaletteEntries> palette_{};
+    std::unique_ptr<CorrelationPropertySetIterator> writableCorrelations_;
+    FormatCodecPropertySetIterator correlations_;  ///< those that the caller gave
+};
+
+}  // namespace Orvo
