@@ -45,6 +45,7 @@ public:
         Pixel* const row = scratch_.data();
         const std::ptrdiff_t count = std::ssize(scratch_) - 1;
         const std::size_t length = count * sizeof(Pixel);
+#pragma GCC unroll 8
         for (std::size_t i = 0; i < length; ++i) storeUnit(row, i, weights[source[i]]);
         for (std::ptrdiff_t i = 0; i < count; ++i) row[i] = loadUnit<Pixel>(source, i) - row[i] + row[i + 1];
         copyBlock(target, row, length);

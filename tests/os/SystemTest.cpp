@@ -1,0 +1,89 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "os/File.h"
+#include "os/Memory.h"
+#include "os/Paths.h"
+#include "support/Support.h"
+
+namespace Orvo::test {
+namespace {
+
+TEST(File, ExclusiveCreationTouchesNothingThatExists) {
+    const ScratchFolder folder;
+    writeFile(folder.path("file"), Bytes{1});
+    std::filesystem::create_symlink(folder.path("victim"), folder.path("link"));
+    for (const auto create : {os::File::createNew, os::File::createPrivate, os::File::createUnlinked}) {
+        for (const char* name : {"file", "link"})
+            EXPECT_EQ(create(folder.path(name).c_str()).error(), std::errc::file_exists) << name;
+    }
+    EXPECT_EQ(readFile(folder.path("file")), Bytes{1});
+    EXPECT_FALSE(folder.has("victim"));
+}
+
+TEST(File, AnUnlinkedFileIsNamelessPrivateAndNotInherited) {
+    const ScratchFolder folder;
+    const os::File file = os::File::createUnlinked(folder.path("file").c_str());
+    struct stat status {};
+    ASSERT_EQ(fstat(file.descriptor(), &status), 0);
+    EXPECT_TRUE(folder.isEmpty());
+    EXPECT_EQ(status.st_mode & 0777, 0600U);
+    EXPECT_TRUE(fcntl(file.descriptor(), F_GETFD) & FD_CLOEXEC);
+}
+
+TEST(File, OnlyRegularFilesAreOpenedForReading) {
+    const ScratchFolder folder;
+    ASSERT_EQ(mkfifo(folder.path("pipe").c_str(), 0600), 0);
+    for (const std::string& path : {folder.path("pipe"), folder.path(), folder.path("none"), std::string("/dev/zero")})
+        EXPECT_FALSE(os::File::openForReading(path.c_str())) << path;
+    EXPECT_FALSE(os::File::openForReading(nullptr));
+}
+
+TEST(File, TransfersReachBeyondFourGibibytesAndAShortOneFails) {
+    constexpr std::int64_t far = std::int64_t{5} << 30;
+    const ScratchFolder folder;
+    os::File file = os::File::createNew(folder.path("file").c_str());
+    ASSERT_TRUE(file.write(far, "abc", 3));
+    EXPECT_EQ(file.size(), far + 3);
+    char text[4] = {};
+    EXPECT_EQ(file.readSome(far + 1, text, 3), 2);
+    EXPECT_STREQ(text, "bc");
+    EXPECT_FALSE(file.read(far + 1, text, 3));
+    EXPECT_FALSE(os::File::openForReading(folder.path("file").c_str()).write(0, text, 1));
+}
+
+TEST(Memory, ABlockThatCannotBeHadIsEmpty) {
+    const os::MemoryBlock block(std::size_t{1} << 60);
+    EXPECT_FALSE(block);
+    EXPECT_EQ(block.size(), 0U);
+}
+
+TEST(Paths, TheExtensionStartsAtTheLastDotOfTheName) {
+    const auto split = [](std::string_view path) {
+        const os::PathPieces pieces = os::splitPath(path);
+        return pieces.folder + "|" + pieces.baseName + "|" + pieces.extension;
+    };
+    EXPECT_EQ(split("/maps/north.2.tif"), "/maps/|north.2|.tif");
+    EXPECT_EQ(split("maps.old/north"), "maps.old/|north|");
+    EXPECT_EQ(split("north."), "|north|.");
+    EXPECT_EQ(split(""), "||");
+}
+
+TEST(Paths, TemporaryPathsDifferAndFollowTheEnvironment) {
+    const auto usual = os::environmentVariable("TMPDIR");
+    setenv("TMPDIR", "/elsewhere", 1);
+    EXPECT_TRUE(os::uniqueTemporaryPath("IMG").starts_with("/elsewhere/IMG"));
+    setenv("TMPDIR", "", 1);
+    EXPECT_TRUE(os::uniqueTemporaryPath("IMG").starts_with("/tmp/IMG"));
+    EXPECT_NE(os::uniqueTemporaryPath("IMG"), os::uniqueTemporaryPath("IMG"));
+    setenv("TMPDIR", usual.value_or("/tmp").c_str(), 1);
+}
+
+TEST(Paths, TheModuleFolderIsThatOfTheBinary) {
+    EXPECT_EQ(os::moduleFolder(), std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/");
+}
+
+}  // namespace
+}  // namespace Orvo::test
