@@ -20,6 +20,15 @@ inline constexpr int sideFileText = 1 << 20;
 /// The scans of a progressive JPEG, each of which is a pass over the whole picture.
 inline constexpr int jpegScans = 256;
 
+/// The pixels to which a JPEG whose data run out is padded, however short it is.
+inline constexpr std::int64_t jpegPaddedPixels = 1 << 26;
+
+/// A longer one is padded to so many pixels for each of its bytes. No whole file in Huffman coding holds more.
+inline constexpr int jpegPixelsPerByte = 1024;
+
+/// The scans of a JPEG that is as large as the two limits above allow, or larger. A smaller one may have more.
+inline constexpr int jpegScansAtAnySize = 32;
+
 /// The bytes of its rows that a BMP file may lack and still open. Reading such a row fails.
 inline constexpr int bmpMissingBytes = 1 << 20;
 

@@ -1,0 +1,141 @@
+#include "codecs/jfif/JfifReadFile.h"
+
+#include <algorithm>
+
+#include "codecs/CodecFiles.h"
+#include "codecs/jfif/JfifDecoder.h"
+#include "codecs/jfif/JfifProperties.h"
+#include "core/Ownership.h"
+
+namespace Orvo {
+namespace {
+
+constexpr int maxCommentLength = 65500;
+
+CorrelationUnit correlationUnitOf(JfifUnit unit) {
+    if (unit == JfifUnit::PerInch) return CorrelationUnit::Inch;
+    return unit == JfifUnit::PerCentimeter ? CorrelationUnit::Centimeter : CorrelationUnit::None;
+}
+
+/// Does nothing to the decoder until it is rewound, which only one iterator of a frame can be, and only once.
+class JfifRowIterator final : public RowIteratorInterface {
+public:
+    explicit JfifRowIterator(JfifDecoder& decoder) : decoder_(decoder) {}
+
+    int getRowBytes() override { return getNumColumns() * (decoder_.colorKind() == ColorKind::Rgb ? 4 : 1); }
+    int getNumRows() override { return static_cast<int>(decoder_.header().image_height); }
+    int getNumColumns() override { return static_cast<int>(decoder_.header().image_width); }
+
+    void rewind() override {
+        buffer_.resize(misalignment + getRowBytes());
+        decoder_.start();
+        rowsLeft_ = getNumRows();
+        decoder_.readRow(currentRow());
+    }
+
+    void copyRow(DataBuffer& row) override {
+        if (rowsLeft_ > 0)
+            std::copy_n(currentRow(), getRowBytes(), row.data());
+        else
+            std::fill_n(row.data(), row.size(), 0);
+    }
+
+    bool nextRow() override {
+        if (rowsLeft_ > 0 && --rowsLeft_ > 0) decoder_.readRow(currentRow());
+        return true;
+    }
+
+    bool finish() override { return decoder_.finish(); }
+
+private:
+    /// libjpeg-turbo writes an aligned row past the cache, from where copyRow() would have to fetch it again.
+    static constexpr int misalignment = 4;
+
+    std::uint8_t* currentRow() { return buffer_.data() + misalignment; }
+
+    JfifDecoder& decoder_;
+    std::vector<std::uint8_t> buffer_;
+    int rowsLeft_ = 0;  ///< the current one included
+};
+
+class JfifReadFileFrame final : public ReadImageFileFrameInterface {
+public:
+    /// Reads `stream` or, when that is null, `file`. `correlations` may be null.
+    JfifReadFileFrame(DataStreamInterface* stream, const FileSpecifier& file,
+                      const CorrelationPropertySetIterator* correlations)
+        : file_(stream ? nullptr : std::make_unique<FileDataStream>(openForReading(file))),
+          decoder_(stream ? *stream : *file_) {
+        addDensity();
+        addComments();
+        if (correlations) addCorrelations(*correlations);
+    }
+
+    int getFrameIndex() override { return 0; }
+    void getDimensions(int& rows, int& columns) override {
+        rows = static_cast<int>(decoder_.header().image_height);
+        columns = static_cast<int>(decoder_.header().image_width);
+    }
+    ColorKind getDataModelKind() override { return decoder_.colorKind(); }
+    DataType getPixelDataSize() override { return byColorKind(DataType::Bits8, DataType::Bits32); }
+    int getBitsPerPixel() override { return byColorKind(8, 24); }
+    RowOrder getOrientation() override { return RowOrder::TopDown; }
+    int getNumPaletteEntries() override { return 0; }
+    void getPalette(int, unsigned char*) override {}
+    RowIteratorInterface* createRowIterator() override {
+        return decoder_.colorKind() == ColorKind::None ? nullptr : newOrNull<JfifRowIterator>(decoder_);
+    }
+    bool isTiled(int, int) override { return false; }
+
+    FormatCodecPropertySetIterator* getProperties() override { return newOrNull<JfifPropertySetIterator>(properties_); }
+    FormatCodecPropertyInterface* getPropertyByName(const StringBuffer& name) override {
+        return properties_.cloneByName(name);
+    }
+    FormatCodecPropertyInterface* getPropertyById(PropertyId propertyId) override {
+        return properties_.cloneById(propertyId);
+    }
+
+private:
+    /// Zero for a frame without a colour kind.
+    template <class Value>
+    Value byColorKind(Value gray, Value rgb) const {
+        if (decoder_.colorKind() == ColorKind::None) return {};
+        return decoder_.colorKind() == ColorKind::Gray ? gray : rgb;
+    }
+
+    void addDensity() {
+        const jpeg_decompress_struct& header = decoder_.header();
+        const JfifUnit unit{header.density_unit};
+        if (unit == JfifUnit::None && header.X_density == 1 && header.Y_density == 1) return;
+        JfifDensity density;
+        density.setJfifUnit(unit);
+        density.setJfifDensity(header.X_density, header.Y_density);
+        properties_.addProperty(&density);
+    }
+
+    void addComments() {
+        for (const StringBuffer& text : decoder_.comments()) {
+            JfifComment comment({}, maxCommentLength);
+            comment.setValue(text);
+            properties_.addProperty(&comment);
+        }
+    }
+
+    void addCorrelations(const CorrelationPropertySetIterator& correlations) {
+        const jpeg_decompress_struct& header = decoder_.header();
+        const PixelPitch pitch{{header.X_density, header.Y_density}, correlationUnitOf(JfifUnit{header.density_unit})};
+        correlations.readInto(properties_, static_cast<int>(header.image_height), static_cast<int>(header.image_width),
+                              pitch);
+    }
+
+    std::unique_ptr<FileDataStream> file_;
+    JfifDecoder decoder_;
+    JfifPropertySetIterator properties_;
+};
+
+}  // namespace
+
+ReadImageFileFrameInterface* JfifReadFile::openFrame(int index) {
+    return index == 0 ? newOrNull<JfifReadFileFrame>(stream_, file_, correlations_.get()) : nullptr;
+}
+
+}  // namespace Orvo

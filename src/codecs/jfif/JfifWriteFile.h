@@ -1,0 +1,22 @@
+#pragma once
+
+#include "codecs/BuiltInCodec.h"
+
+namespace Orvo {
+
+/// Writes one frame to its stream or, when it has none, to its file, which replaces any of that name.
+class JfifWriteFile final : public BuiltInWriter {
+public:
+    explicit JfifWriteFile(ImageFormatCodec* codec, DataStreamInterface* stream = nullptr)
+        : BuiltInWriter(codec), stream_(stream) {}
+
+    WriteImageFileFrameInterface* createFrame() override;
+
+private:
+    int write(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) override;
+
+    DataStreamInterface* stream_;
+    bool written_ = false;
+};
+
+}  // namespace Orvo

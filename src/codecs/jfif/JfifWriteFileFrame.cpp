@@ -1,0 +1,69 @@
+#include "codecs/jfif/JfifWriteFileFrame.h"
+
+#include <orvo/Exceptions.h>
+
+#include "core/Ownership.h"
+
+namespace Orvo {
+namespace {
+
+constexpr int maxCommentLength = 65530;
+
+[[noreturn]] void refusePalette() {
+    fail<FormatCodecException>("Invalid parameter", FormatCodecException::InvalidParameter);
+}
+
+bool isTaken(const FormatCodecPropertyInterface& property) {
+    const PropertyId id = property.getPropertyId();
+    return id == PropertyId::Compression || id == PropertyId::Density || id == PropertyId::Correlation ||
+           dynamic_cast<const JfifProperty*>(&property);
+}
+
+}  // namespace
+
+JfifWriteFileFrame::JfifWriteFileFrame(const CorrelationPropertySetIterator& correlations) {
+    const auto offer = [&](const FormatCodecPropertyInterface& property) { defaults_.addProperty(&property); };
+    offer(JfifDensity());
+    offer(JfifCompression());
+    offer(JfifComment({}, maxCommentLength));
+    offer(JfifProgressiveOutput());
+    correlations.addValidTo(defaults_);
+}
+
+void JfifWriteFileFrame::setDataModelKind(ColorKind colorKind) {
+    if (colorKind == ColorKind::Rgb || colorKind == ColorKind::Gray) colorKind_ = colorKind;
+    properties_.clear();
+}
+
+void JfifWriteFileFrame::setPaletteSize(int) {
+    refusePalette();
+}
+
+void JfifWriteFileFrame::setPalette(const unsigned char*) {
+    refusePalette();
+}
+
+FormatCodecPropertySetIterator* JfifWriteFileFrame::getDefaultProperties() {
+    return newOrNull<JfifPropertySetIterator>(defaults_);
+}
+
+FormatCodecPropertyInterface* JfifWriteFileFrame::createPropertyByName(const StringBuffer& name) {
+    return defaults_.cloneByName(name);
+}
+
+FormatCodecPropertyInterface* JfifWriteFileFrame::createProperty(PropertyId propertyId) {
+    return defaults_.cloneById(propertyId);
+}
+
+bool JfifWriteFileFrame::setProperty(const FormatCodecPropertyInterface* property) {
+    if (!property || !isTaken(*property)) return false;
+    properties_.addProperty(property);
+    return true;
+}
+
+void JfifWriteFileFrame::checkBits(int bits, int bitsOfRgb) const {
+    if ((bits == 8 && colorKind_ != ColorKind::Rgb) || (bits == bitsOfRgb && colorKind_ != ColorKind::Gray)) return;
+    fail<FormatCodecException>("Invalid bits used per pixel", FormatCodecException::InvalidBitsPerPixel);
+}
+
+}  // namespace Orvo

@@ -1,0 +1,218 @@
+#include <climits>
+
+#include "BareJpeg.h"
+#include "codecs/jfif/JfifFormatCodec.h"
+#include "codecs/jfif/JfifProperties.h"
+
+namespace Orvo::test {
+namespace {
+
+class JfifWriting : public testing::Test {
+protected:
+    JfifWriting() { startFile("a.jpg"); }
+
+    void startFile(std::string_view name) {
+        writer = own(codec.createWriteFile());
+        writer->setFile(folder.file(name));
+        describe(color.size, ColorKind::Rgb);
+    }
+
+    void startStream(MemoryStream& stream) {
+        writer = own(codec.createStreamWriteFile(&stream));
+        describe(color.size, ColorKind::Rgb);
+    }
+
+    void describe(const Vector2i& size, ColorKind kind) {
+        frame = own(writer->createFrame());
+        frame->setDimensions(size.y, size.x);
+        frame->setDataModelKind(kind);
+    }
+
+    void write(const Raster& raster) {
+        RasterIterator rows(raster);
+        EXPECT_EQ(writer->writeFrame(frame.get(), &rows), 0);
+    }
+
+    testing::AssertionResult refuses(const Raster& raster) {
+        return throws<FormatCodecException>(FormatCodecException::CorruptFile, [&] { write(raster); });
+    }
+
+    void setComment(const StringBuffer& text) {
+        const auto comment = own(frame->createPropertyByName(AsciiStringBuffer("Comment")));
+        dynamic_cast<FormatCodecStringProperty&>(*comment).setValue(text);
+        EXPECT_TRUE(frame->setProperty(comment.get()));
+    }
+
+    void setQuality(int value) {
+        const auto quality = own(frame->createProperty(PropertyId::Compression));
+        dynamic_cast<FormatCodecIntProperty&>(*quality).setValue(value);
+        EXPECT_TRUE(frame->setProperty(quality.get()));
+    }
+
+    Bytes written() const { return readFile(folder.path("a.jpg")); }
+
+    const Raster color = Raster::noise({150, 70}, 32);
+    ScratchFolder folder;
+    JfifFormatCodec codec;
+    std::unique_ptr<WriteImageFileInterface> writer;
+    std::unique_ptr<WriteImageFileFrameInterface> frame;
+};
+
+TEST_F(JfifWriting, TheCodecSaysWhatItCanDo) {
+    const DataModel rgb(ColorKind::Rgb, DataType::Bits32, 24);
+    EXPECT_TRUE(codec.canWriteImage(rgb, 1, 1));
+    EXPECT_TRUE(codec.canWriteImage(DataModel(ColorKind::Gray, DataType::Bits8, 8), 1, 1));
+    EXPECT_FALSE(codec.canWriteImage(DataModel(ColorKind::Rgb, DataType::Bits32, 32), 1, 1));
+    EXPECT_FALSE(codec.canWriteImage(DataModel(ColorKind::Palette, DataType::Bits8, 8), 1, 1));
+    EXPECT_FALSE(codec.canWriteImage(rgb, 0, 1) || codec.canWriteImage(rgb, 1, INT_MAX));
+
+    StringBuffer name;
+    EXPECT_TRUE(codec.getCustomPropertyName(0, name) && codec.supportsProperty(PropertyId::CodecSpecific, &name));
+    EXPECT_TRUE(codec.getCustomPropertyName(1, name) && own(frame->createPropertyByName(name)));
+    EXPECT_FALSE(codec.supportsProperty(PropertyId::CodecSpecific, &name));
+    EXPECT_FALSE(codec.supportsProperty(PropertyId::CodecSpecific, nullptr));
+    EXPECT_FALSE(codec.getCustomPropertyName(2, name) || codec.getCustomPropertyName(-1, name));
+}
+
+TEST_F(JfifWriting, GivesTheBytesOfTheBareLibraryToFilesAndStreams) {
+    const Raster gray = Raster::noise({33, 9}, 8);
+    Raster threeComponents(color.size, 24);
+    for (int y = 0; y < color.size.y; ++y)
+        for (int x = 0; x < color.size.x; ++x) threeComponents.set(x, y, color.at(x, y));
+    const std::tuple<ColorKind, const Raster&, const Raster&> cases[] = {
+        {ColorKind::Rgb, color, color}, {ColorKind::Gray, gray, gray}, {ColorKind::None, color, threeComponents}};
+    for (const auto& [kind, raster, stored] : cases) {
+        startFile("a.jpg");
+        describe(raster.size, kind);
+        EXPECT_EQ(frame->isComplete(), kind != ColorKind::None);
+        write(raster);
+        EXPECT_TRUE(written() == encodeBare(stored));
+
+        MemoryStream stream;
+        startStream(stream);
+        describe(raster.size, kind);
+        write(raster);
+        write(raster);
+        EXPECT_TRUE(stream.bytes == written());
+    }
+}
+
+TEST_F(JfifWriting, DropsWhatLiesOutsideTheFrame) {
+    describe({20, 10}, ColorKind::Rgb);
+    write(color);
+    EXPECT_EQ(written(), encodeBare(color.cut({}, {20, 10})));
+}
+
+TEST_F(JfifWriting, AppliesTheLastQualityAndEveryCommentButStaysSequential) {
+    setComment(AsciiStringBuffer("forgotten"));
+    frame->setDataModelKind(ColorKind::Palette);
+    setQuality(90);
+    setComment(AsciiStringBuffer("one"));
+    setQuality(5);
+    setComment(StringBuffer(1, "2", nullptr));
+    JfifProgressiveOutput progressive;
+    progressive.setValue(true);
+    EXPECT_TRUE(frame->setProperty(&progressive));
+    const FormatCodecBooleanProperty foreign(true);
+    EXPECT_FALSE(frame->setProperty(&foreign) || frame->setProperty(nullptr));
+    write(color);
+
+    Bytes expected = encodeBare(color, [](jpeg_compress_struct& jpeg) { jpeg_set_quality(&jpeg, 5, TRUE); });
+    constexpr std::uint8_t quantizationTable = 0xDB;
+    expected.insert(findMarker(expected, quantizationTable),
+                    {0xFF, JPEG_COM, 0, 6, 'o', 'n', 'e', 0, 0xFF, JPEG_COM, 0, 3, '2'});
+    EXPECT_EQ(written(), expected);
+}
+
+TEST_F(JfifWriting, StoresADensityThatTheHeaderCanHold) {
+    const Bytes none{0, 0, 1, 0, 1};
+    const std::tuple<DensityUnit, double, double, Bytes> cases[] = {
+        {DensityUnit::PerInch, 300.7, 72.2, {1, 1, 44, 0, 72}},
+        {DensityUnit::PerCentimeter, 1, 65535.9, {2, 0, 1, 255, 255}},
+        {DensityUnit::None, 2, 3, {0, 0, 2, 0, 3}},
+        {DensityUnit::PerInch, 0.5, 72, none},
+        {DensityUnit::PerInch, 72, 65536, none},
+    };
+    for (const auto& [unit, x, y, header] : cases) {
+        startFile("a.jpg");
+        JfifDensity density;
+        density.setUnit(unit);
+        density.setDensity(x, y);
+        frame->setProperty(&density);
+        write(color);
+        const Bytes file = written();
+        EXPECT_EQ(Bytes(&file[13], &file[18]), header);
+    }
+}
+
+TEST_F(JfifWriting, DefaultPropertiesAndARotatedWorldFileComeBack) {
+    const auto defaults = own(frame->getDefaultProperties());
+    ASSERT_EQ(defaults->getCount(), 5);
+    auto& world = dynamic_cast<FormatCodecCorrelation&>(*defaults->findById(PropertyId::Correlation));
+    world.setOrigin({10, 20, 0});
+    world.setRotation(0.5);
+    for (const auto& property : defaults->items()) {
+        EXPECT_FALSE(property->getDescription().isEmpty());
+        EXPECT_TRUE(frame->setProperty(property.get()));
+    }
+    write(color);
+
+    const auto reader = own(codec.openForRead(folder.file("a.jpg")));
+    const auto read = own(reader->openFrame(0));
+    const auto best = [](jpeg_compress_struct& jpeg) { jpeg_set_quality(&jpeg, 100, TRUE); };
+    EXPECT_TRUE(readFrame(*read) == decodeBare(encodeBare(color, best)));
+    const auto property = own(read->getPropertyById(PropertyId::Correlation));
+    const auto& correlation = dynamic_cast<FormatCodecCorrelation&>(*property);
+    double rotation = 0;
+    correlation.getRotation(rotation);
+    EXPECT_NEAR(rotation, 0.5, 1e-9);
+    EXPECT_NEAR(correlation.getOrigin().x, 10, 1e-9);
+    EXPECT_NEAR(correlation.getOrigin().y, 20, 1e-9);
+}
+
+TEST_F(JfifWriting, BitsMustFitTheColourKind) {
+    const auto taken = [&](ColorKind kind, void (WriteImageFileFrameInterface::*set)(int)) {
+        describe({1, 1}, kind);
+        std::vector<int> depths;
+        for (const int bits : {1, 8, 16, 24, 32})
+            if (!throws<FormatCodecException>(FormatCodecException::InvalidBitsPerPixel, [&] { (*frame.*set)(bits); }))
+                depths.push_back(bits);
+        return depths;
+    };
+    const auto data = &WriteImageFileFrameInterface::setDataBitsPerPixel;
+    const auto file = &WriteImageFileFrameInterface::setFileBitsPerPixel;
+    EXPECT_EQ(taken(ColorKind::Gray, data), std::vector{8});
+    EXPECT_EQ(taken(ColorKind::Rgb, data), std::vector{32});
+    EXPECT_EQ(taken(ColorKind::Rgb, file), std::vector{24});
+    EXPECT_EQ(taken(ColorKind::None, file), (std::vector{8, 24}));
+    EXPECT_TRUE(
+        throws<FormatCodecException>(FormatCodecException::InvalidParameter, [&] { frame->setPaletteSize(2); }));
+}
+
+TEST_F(JfifWriting, AFailureLeavesTheWriterReadyForAnotherTry) {
+    EXPECT_TRUE(refuses(Raster({150, 69}, 32)));
+    EXPECT_TRUE(refuses(Raster({149, 70}, 64)));
+    EXPECT_TRUE(refuses(Raster({150, 70}, 24)));
+    setComment(StringBuffer(65534, nullptr));
+    EXPECT_TRUE(refuses(color));
+    describe({-1, 70}, ColorKind::Rgb);
+    EXPECT_TRUE(refuses(color));
+
+    describe(color.size, ColorKind::Rgb);
+    write(color);
+    EXPECT_TRUE(written() == encodeBare(color));
+}
+
+TEST_F(JfifWriting, AnOutputThatFailsIsReported) {
+    startFile("missing/a.jpg");
+    EXPECT_TRUE(refuses(color));
+    for (const std::size_t capacity : {std::size_t{0}, encodeBare(color).size() - 1}) {
+        MemoryStream stream;
+        stream.capacity = capacity;
+        startStream(stream);
+        EXPECT_TRUE(refuses(color));
+    }
+}
+
+}  // namespace
+}  // namespace Orvo::test
