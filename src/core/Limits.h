@@ -17,6 +17,13 @@ inline constexpr std::int64_t decoderMemory = std::int64_t{768} << 20;
 /// The bytes of a world file or a ".tab" file.
 inline constexpr int sideFileText = 1 << 20;
 
+/// The bytes of one PNG chunk that is read into memory. Image data and unknown chunks are not.
+inline constexpr int pngChunkBytes = 16 << 20;
+
+/// The text chunks of a PNG, and the bytes that a compressed one may inflate to. Those beyond are left out.
+inline constexpr int pngTexts = 128;
+inline constexpr int pngTextBytes = 1 << 20;
+
 /// The scans of a progressive JPEG, each of which is a pass over the whole picture.
 inline constexpr int jpegScans = 256;
 

@@ -1,0 +1,118 @@
+#include "codecs/png/PngDecoder.h"
+
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+#include "core/Limits.h"
+
+namespace Orvo {
+namespace {
+
+constexpr png_fixed_point screenGamma = 220000;     // 2.2
+constexpr png_uint_32 gammaChunkType = 0x67414D41;  // "gAMA"
+constexpr int imageDataReadBytes = 64 << 10;
+
+/// libpng allocates and clears as much as a chunk claims to hold before it reads any of it.
+png_voidp allocateWithinLimit(png_structp, png_alloc_size_t size) {
+    return size <= limits::pngChunkBytes ? std::malloc(size) : nullptr;
+}
+
+// The widest row must pass too.
+static_assert(limits::frameSide * 4 * sizeof(png_uint_16) < limits::pngChunkBytes);
+
+/// No property stands for these chunks, so there is no point in inflating or keeping them.
+void skipUnusedChunks(png_structp png) {
+    static constexpr png_byte names[] = "cHRM\0eXIf\0iCCP\0pCAL\0sPLT";
+    constexpr int bytesPerName = 5;
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, names, sizeof names / bytesPerName);
+}
+
+}  // namespace
+
+PngDecoder::PngDecoder() {
+    png_ = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning, nullptr, allocateWithinLimit,
+                                    nullptr);
+    info_ = png_create_info_struct(png_);
+}
+
+// Delegating makes the object whole, so that the destructor runs when this body throws.
+PngDecoder::PngDecoder(DataStreamInterface& stream) : PngDecoder() {
+    if (!info_) throw std::bad_alloc();
+    stream_ = &stream;
+    png_set_read_fn(png_, this, pngStreamRead);
+    png_set_compression_buffer_size(png_, imageDataReadBytes);
+    png_set_user_limits(png_, limits::frameSide, limits::frameSide);
+    png_set_chunk_malloc_max(png_, limits::pngTextBytes);
+    png_set_chunk_cache_max(png_, limits::pngTexts + 2);  // libpng keeps two fewer than it is told
+    skipUnusedChunks(png_);
+}
+
+PngDecoder::~PngDecoder() {
+    png_destroy_read_struct(&png_, &info_, nullptr);
+}
+
+void PngDecoder::pngStreamRead(png_structp png, png_bytep bytes, std::size_t size) {
+    auto& decoder = *static_cast<PngDecoder*>(png_get_io_ptr(png));
+    if (png_get_io_chunk_type(png) == gammaChunkType) decoder.sawGammaChunk_ = true;
+    for (int missing = static_cast<int>(size); missing > 0;) {
+        int count = 0;
+        decoder.stream_->read(missing, bytes, &count);
+        if (count <= 0) png_error(png, "The data ends early");
+        bytes += count;
+        missing -= count;
+    }
+}
+
+void PngDecoder::readHeader() {
+    png_read_info(png_, info_);
+}
+
+bool PngDecoder::usesUnknownMethod() const {
+    return png_get_filter_type(png_, info_) != PNG_FILTER_TYPE_BASE ||
+           png_get_compression_type(png_, info_) != PNG_COMPRESSION_TYPE_BASE;
+}
+
+Vector2i PngDecoder::size() const {
+    return {static_cast<int>(png_get_image_width(png_, info_)), static_cast<int>(png_get_image_height(png_, info_))};
+}
+
+ColorKind PngDecoder::colorKind() const {
+    if (colorType() == PNG_COLOR_TYPE_PALETTE) return ColorKind::Palette;
+    if (colorType() & PNG_COLOR_MASK_COLOR) return ColorKind::Rgb;
+    return bitDepth() == 1 ? ColorKind::Bitonal : ColorKind::Gray;
+}
+
+bool PngDecoder::has(png_uint_32 chunk) const {
+    // libpng also reports the gamma that an sRGB chunk implies.
+    if (chunk == PNG_INFO_gAMA && !sawGammaChunk_) return false;
+    // A key colour that precedes a PLTE chunk is cancelled, but keeps its flag.
+    if (int count = 0; chunk == PNG_INFO_tRNS) return png_get_tRNS(png_, info_, nullptr, &count, nullptr) && count > 0;
+    return png_get_valid(png_, info_, chunk) != 0;
+}
+
+bool PngDecoder::deliversAlpha() const {
+    return colorType() == PNG_COLOR_TYPE_RGB_ALPHA || (colorType() == PNG_COLOR_TYPE_RGB && has(PNG_INFO_tRNS));
+}
+
+int PngDecoder::pixelBits() const {
+    if (colorKind() == ColorKind::Rgb) return deliversAlpha() ? 32 : 24;
+    return colorKind() == ColorKind::Bitonal ? 1 : 8;
+}
+
+void PngDecoder::startRows() {
+    if (std::exchange(rowsClaimed_, true)) failAsCorrupt();
+    const ColorKind kind = colorKind();
+    if (kind == ColorKind::Palette) png_set_packing(png_);
+    // Indices and single bits are delivered as stored. Gamma would also change the palette in place.
+    if (kind == ColorKind::Palette || kind == ColorKind::Bitonal) return;
+
+    if (bitDepth() == 16) png_set_strip_16(png_);
+    if (bitDepth() < 8) png_set_expand_gray_1_2_4_to_8(png_);
+    if (colorType() == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_strip_alpha(png_);
+    if (colorType() == PNG_COLOR_TYPE_RGB && deliversAlpha()) png_set_tRNS_to_alpha(png_);
+    if (png_fixed_point gamma = 0; has(PNG_INFO_gAMA) && png_get_gAMA_fixed(png_, info_, &gamma))
+        png_set_gamma_fixed(png_, screenGamma, gamma);
+}
+
+}  // namespace Orvo

@@ -1,0 +1,190 @@
+#include "codecs/png/PngProperties.h"
+
+#include <algorithm>
+#include <array>
+
+#include "codecs/png/PngSamples.h"
+#include "codecs/png/PngTexts.h"
+
+namespace Orvo {
+namespace {
+
+constexpr std::array compressionLevels{0, 1, 3, PngCompression::defaultLevel, 9};
+
+/// The number of levels when `level` is not among them.
+int placeOfLevel(int level) {
+    return static_cast<int>(std::ranges::find(compressionLevels, level) - compressionLevels.begin());
+}
+
+TransparencyKind transparencyKindOf(int colorType) {
+    switch (colorType) {
+        case PNG_COLOR_TYPE_GRAY: return TransparencyKind::GrayAlpha;
+        case PNG_COLOR_TYPE_RGB: return TransparencyKind::KeyColors;
+        case PNG_COLOR_TYPE_PALETTE: return TransparencyKind::PaletteAlpha;
+        default: return TransparencyKind::AlphaChannel;
+    }
+}
+
+png_color_16 colorOf(png_byte red, png_byte green, png_byte blue) {
+    return {.index = 0, .red = red, .green = green, .blue = blue, .gray = 0};
+}
+
+png_color_16 grayOf(png_byte level, int bitDepth) {
+    return {.index = 0, .red = 0, .green = 0, .blue = 0, .gray = storedGray(level, bitDepth)};
+}
+
+/// A density as the pHYs chunk holds it.
+png_uint_32 storedDensity(double density, DensityUnit unit) {
+    constexpr double metersPerInch = 0.0254;
+    constexpr double leastAspectTerm = 1000;
+    // Without it, cutting would take 1 from a whole number that went to centimetres and back.
+    constexpr double roundingSlack = 1e-6;
+
+    if (!(density > 0)) return 0;
+    if (unit == DensityUnit::PerInch)
+        density /= metersPerInch;
+    else if (unit == DensityUnit::PerCentimeter)
+        density *= 100;
+    else
+        while (density < leastAspectTerm) density *= 10;
+    return static_cast<png_uint_32>(std::min<double>(density + roundingSlack, PNG_UINT_31_MAX));
+}
+
+PixelValue backgroundOf(const PngDecoder& file, const png_color_16& color) {
+    switch (file.colorType()) {
+        case PNG_COLOR_TYPE_GRAY:
+            return PixelValue::of(file.bitDepth() == 1 ? ValueType::BitonalIndex : ValueType::GrayLevel,
+                                  deliveredColor(file, color).r);
+        case PNG_COLOR_TYPE_RGB: return PixelValue::of(ValueType::Rgba, deliveredColor(file, color));
+        case PNG_COLOR_TYPE_PALETTE: return PixelValue::of(ValueType::PaletteIndex, color.index);
+        default: return PixelValue();
+    }
+}
+
+}  // namespace
+
+PngTransparency::PngTransparency(int colorType) : CodecProperty(pngText::transparency, transparencyKindOf(colorType)) {
+    setAttributeFlags(false, true);
+}
+
+PngTransparency::PngTransparency(const PngDecoder& file)
+    : PngTransparency(file.has(PNG_INFO_tRNS) ? file.colorType() : PNG_COLOR_TYPE_RGB_ALPHA) {
+    if (!file.has(PNG_INFO_tRNS)) return;
+    png_bytep alphas = nullptr;
+    int count = 0;
+    png_color_16p key = nullptr;
+    png_get_tRNS(file.png(), file.info(), &alphas, &count, &key);
+
+    std::array<png_byte, alphaTableSize> alphaTable;
+    alphaTable.fill(255);
+    if (file.colorType() == PNG_COLOR_TYPE_PALETTE) {
+        std::copy_n(alphas, count, alphaTable.begin());
+        setPaletteAlphaTable(alphaTable.data());
+    } else if (file.colorType() == PNG_COLOR_TYPE_GRAY) {
+        alphaTable[deliveredColor(file, *key).r] = 0;
+        setGrayAlphaTable(alphaTable.data());
+    } else {
+        const RgbaEntry color = deliveredColor(file, *key);
+        setKeyColors(1, std::array{color.r, color.g, color.b}.data());
+    }
+}
+
+std::vector<png_byte> PngTransparency::table() const {
+    const bool hasKeys = getTransparencyKind() == TransparencyKind::KeyColors;
+    std::vector<png_byte> bytes(getEntryCount() * (hasKeys ? 3 : 1));
+    // Only the getter of the property's kind copies anything.
+    getKeyColorTriplets(bytes.data());
+    getPaletteAlphaTable(bytes.data());
+    getGrayAlphaTable(bytes.data());
+    return bytes;
+}
+
+bool PngTransparency::applyToPng(png_structp png, png_infop info, int paletteEntries) const {
+    const int colorType = png_get_color_type(png, info);
+    const int bitDepth = png_get_bit_depth(png, info);
+    const bool bitonal = colorType == PNG_COLOR_TYPE_GRAY && bitDepth == 1;
+    if (getEntryCount() == 0 || (getTransparencyKind() != transparencyKindOf(colorType) && !bitonal)) return false;
+
+    const std::vector<png_byte> bytes = table();
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+        png_set_tRNS(png, info, bytes.data(), paletteEntries, nullptr);
+    } else if (colorType == PNG_COLOR_TYPE_RGB) {
+        const png_color_16 key = colorOf(bytes[0], bytes[1], bytes[2]);
+        png_set_tRNS(png, info, nullptr, 1, &key);
+    } else if (const auto level = std::ranges::find(bytes, 0) - bytes.begin(); level < getEntryCount()) {
+        const png_color_16 key = grayOf(level, bitDepth);
+        png_set_tRNS(png, info, nullptr, 1, &key);
+    }
+    return false;
+}
+
+PngDensity::PngDensity() : CodecProperty(pngText::density, 1.0, 1.0, DensityUnit::PerCentimeter) {}
+
+PngDensity::PngDensity(const PngDecoder& file) : PngDensity() {
+    png_uint_32 x = 0;
+    png_uint_32 y = 0;
+    int unit = PNG_RESOLUTION_UNKNOWN;
+    png_get_pHYs(file.png(), file.info(), &x, &y, &unit);
+    const bool perMeter = unit == PNG_RESOLUTION_METER;
+    const double factor = perMeter ? 0.01 : 1;
+    setDensity(x * factor, y * factor);
+    setUnit(perMeter ? DensityUnit::PerCentimeter : DensityUnit::None);
+}
+
+bool PngDensity::applyToPng(png_structp png, png_infop info) const {
+    Vector2d density;
+    getDensity(density.x, density.y);
+    DensityUnit unit{};
+    getUnit(unit);
+    const bool perLength = unit == DensityUnit::PerInch || unit == DensityUnit::PerCentimeter;
+    png_set_pHYs(png, info, storedDensity(density.x, unit), storedDensity(density.y, unit),
+                 perLength ? PNG_RESOLUTION_METER : PNG_RESOLUTION_UNKNOWN);
+    return true;
+}
+
+PngBackground::PngBackground() : CodecProperty(pngText::background, ColorUsage::Background) {
+    setAttributeFlags(false, true);
+}
+
+PngBackground::PngBackground(const PngDecoder& file) : PngBackground() {
+    if (png_color_16p color = nullptr; png_get_bKGD(file.png(), file.info(), &color))
+        setColor(backgroundOf(file, *color), ColorUsage::Background);
+}
+
+bool PngBackground::applyToPng(png_structp png, png_infop info) const {
+    const int colorType = png_get_color_type(png, info);
+    const ValueType type = getColor().valueType;
+    const auto value = getColor().as<RgbaEntry>();
+    png_color_16 color{};
+    if (colorType == PNG_COLOR_TYPE_PALETTE && type == ValueType::PaletteIndex)
+        color.index = value.r;
+    else if (colorType == PNG_COLOR_TYPE_RGB && type == ValueType::Rgba)
+        color = colorOf(value.r, value.g, value.b);
+    else if (colorType == PNG_COLOR_TYPE_GRAY && (type == ValueType::BitonalIndex || type == ValueType::GrayLevel))
+        color = grayOf(value.r, png_get_bit_depth(png, info));
+    else
+        return false;
+    png_set_bKGD(png, info, &color);
+    return true;
+}
+
+PngCompressionType::PngCompressionType(int level)
+    : CodecProperty(pngText::firstCompressionLevel + 2 * placeOfLevel(level)), level_(level) {}
+
+PngCompression::PngCompression(int level) : CodecProperty(pngText::compression) {
+    setPropertyId(PropertyId::Compression);
+    for (const int offered : compressionLevels) {
+        const PngCompressionType member(offered);
+        appendItem(&member);
+    }
+    setDefaultSelection(placeOfLevel(defaultLevel));
+    setSelection(placeOfLevel(level) < getCount() ? placeOfLevel(level) : getDefaultSelection());
+}
+
+bool PngCompression::applyToPng(png_structp png, png_infop) const {
+    const auto* selected = dynamic_cast<const PngCompressionType*>(getItem(getSelection()));
+    png_set_compression_level(png, selected ? selected->level() : defaultLevel);
+    return true;
+}
+
+}  // namespace Orvo

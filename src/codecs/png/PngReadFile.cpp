@@ -1,0 +1,25 @@
+#include "codecs/png/PngReadFile.h"
+
+#include "codecs/png/PngReadFileFrame0.h"
+
+namespace Orvo {
+
+PngReadFile::PngReadFile(ImageFormatCodec* codec, const FileSpecifier& file,
+                         std::unique_ptr<CorrelationPropertySetIterator> correlations)
+    : BuiltInReader(codec, file), correlations_(std::move(correlations)) {
+    if (os::File opened = openForReading(file)) decoder_.emplace(input_.emplace(std::move(opened))).readHeader();
+}
+
+PngReadFile::PngReadFile(ImageFormatCodec* codec, DataStreamInterface* stream) : BuiltInReader(codec), stream_(stream) {
+    if (stream) decoder_.emplace(*stream).readHeader();
+}
+
+PngReadFile::~PngReadFile() {
+    if (stream_) attempt([this] { stream_->flush(); });
+}
+
+ReadImageFileFrameInterface* PngReadFile::openFrame(int index) {
+    return index == 0 && decoder_ ? new PngReadFileFrame0(*decoder_, correlations_.get()) : nullptr;
+}
+
+}  // namespace Orvo

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+
+#include "codecs/BuiltInCodec.h"
+#include "codecs/png/BufferedFiles.h"
+#include "codecs/png/PngDecoder.h"
+
+namespace Orvo {
+
+/// A PNG file or stream. The constructors read the chunks before the image data, and throw FormatCodecException when
+/// those are damaged. The rows can be read once.
+class PngReadFile final : public BuiltInReader {
+public:
+    /// A file that cannot be opened has no frame.
+    PngReadFile(ImageFormatCodec* codec, const FileSpecifier& file,
+                std::unique_ptr<CorrelationPropertySetIterator> correlations);
+    PngReadFile(ImageFormatCodec* codec, DataStreamInterface* stream);
+    ~PngReadFile() override;
+
+    int getNumFrames() override { return decoder_ ? 1 : 0; }
+    ReadImageFileFrameInterface* openFrame(int index) override;
+
+private:
+    std::unique_ptr<CorrelationPropertySetIterator> correlations_;
+    DataStreamInterface* stream_ = nullptr;
+    std::optional<BufferedFileInput> input_;
+    std::optional<PngDecoder> decoder_;
+};
+
+}  // namespace Orvo

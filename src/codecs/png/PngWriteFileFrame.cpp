@@ -1,0 +1,148 @@
+#include "codecs/png/PngWriteFileFrame.h"
+
+#include "codecs/png/PngCustomProperties.h"
+
+namespace Orvo {
+namespace {
+
+void buildPngWriteProperties(PngPropertySetIterator& set, int colorType) {
+    set.add(PngTransparency(colorType));
+    set.add(PngCompression());
+    set.add(PngGamma());
+    set.add(PngDensity());
+    set.add(PngScale());
+    set.add(PngPageOffset());
+    for (int type = 0; type < pngTextTypeCount; ++type) set.add(PngText(static_cast<PngTextType>(type)));
+    set.add(PngBackground());
+    set.add(PngSRGB());
+    if (colorType == PNG_COLOR_TYPE_GRAY) set.add(PngGraySignificantBits());
+}
+
+FormatCodecPropertyInterface* createCustomProperty(PngCustomIndex index, int colorType) {
+    switch (index) {
+        case PngCustomIndex::Gamma: return new PngGamma;
+        case PngCustomIndex::Scale: return new PngScale;
+        case PngCustomIndex::PageOffset: return new PngPageOffset;
+        case PngCustomIndex::Srgb: return new PngSRGB;
+        case PngCustomIndex::Histogram: return new PngHistogram;
+        case PngCustomIndex::GraySignificantBits:
+            return colorType == PNG_COLOR_TYPE_GRAY ? new PngGraySignificantBits : nullptr;
+        default: return new PngText(pngTextTypeOf(index));
+    }
+}
+
+bool asksForAlphaChannel(const std::unique_ptr<FormatCodecPropertyInterface>& property) {
+    const auto* transparency = dynamic_cast<const FormatCodecTransparency*>(property.get());
+    return transparency && transparency->getTransparencyKind() == TransparencyKind::AlphaChannel;
+}
+
+}  // namespace
+
+PngWriteFileFrame::PngWriteFileFrame(std::unique_ptr<CorrelationPropertySetIterator> correlations) {
+    if (correlations) correlations->addValidTo(correlations_);
+}
+
+void PngWriteFileFrame::setDataModelKind(ColorKind colorKind) {
+    if (colorKind == ColorKind::Rgb) colorType_ = PNG_COLOR_TYPE_RGB;
+    if (colorKind == ColorKind::Palette) colorType_ = PNG_COLOR_TYPE_PALETTE;
+    if (colorKind == ColorKind::Gray || colorKind == ColorKind::Bitonal) colorType_ = PNG_COLOR_TYPE_GRAY;
+    properties_.clear();
+}
+
+void PngWriteFileFrame::setPaletteSize(int entries) {
+    if (entries >= 0 && entries <= std::ssize(palette_)) paletteSize_ = entries;
+}
+
+void PngWriteFileFrame::setPalette(const unsigned char* rgb) {
+    if (!rgb) return;
+    for (int index = 0; index < paletteSize_; ++index, rgb += 3) palette_[index] = {rgb[0], rgb[1], rgb[2]};
+}
+
+FormatCodecPropertySetIterator* PngWriteFileFrame::getDefaultProperties() {
+    auto set = std::make_unique<PngPropertySetIterator>();
+    buildPngWriteProperties(*set, colorType_);
+    for (const auto& correlation : correlations_.items()) set->add(*correlation);
+    return set.release();
+}
+
+FormatCodecPropertyInterface* PngWriteFileFrame::createPropertyByName(const StringBuffer& name) {
+    if (const auto id = findPngStandardId(name))
+        return id == PropertyId::Compression ? new PngCompression : createProperty(*id);
+    const auto index = findPngCustomIndex(name);
+    return index ? createCustomProperty(*index, colorType_) : nullptr;
+}
+
+FormatCodecPropertyInterface* PngWriteFileFrame::createProperty(PropertyId propertyId) {
+    switch (propertyId) {
+        case PropertyId::Density: return new PngDensity;
+        case PropertyId::Transparency: return new PngTransparency(colorType_);
+        case PropertyId::Color: return new PngBackground;
+        case PropertyId::Correlation: return cloneOrNull(correlations_.findById(propertyId));
+        default: return nullptr;
+    }
+}
+
+bool PngWriteFileFrame::setProperty(const FormatCodecPropertyInterface* property) {
+    if (!property || !accepts(*property)) return false;
+    properties_.add(*property);
+    return true;
+}
+
+bool PngWriteFileFrame::accepts(const FormatCodecPropertyInterface& property) const {
+    if (const auto* custom = dynamic_cast<const PngCustomProperty*>(&property)) {
+        if (custom->customIndex() == PngCustomIndex::GraySignificantBits) return colorType_ == PNG_COLOR_TYPE_GRAY;
+        return custom->customIndex() != PngCustomIndex::Histogram || colorType_ == PNG_COLOR_TYPE_PALETTE;
+    }
+    if (const auto* correlation = dynamic_cast<const FormatCodecCorrelation*>(&property)) return correlation->isValid();
+    const PropertyId id = property.getPropertyId();
+    return id == PropertyId::Compression || id == PropertyId::Density || id == PropertyId::Transparency ||
+           id == PropertyId::Color;
+}
+
+bool PngWriteFileFrame::isComplete() {
+    return colorType_ != noColorType && dataBits_ > 0 && size_.x > 0 && size_.y > 0;
+}
+
+int PngWriteFileFrame::colorType() const {
+    const bool keepsAlpha = colorType_ == PNG_COLOR_TYPE_RGB && fileBits_ == 32 &&
+                            std::ranges::any_of(properties_.items(), asksForAlphaChannel);
+    return keepsAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : colorType_;
+}
+
+int PngWriteFileFrame::rowPixelBits() const {
+    if (colorType_ == PNG_COLOR_TYPE_RGB) return 32;
+    // A palette of two entries may come as the reader delivers it, with a byte for each index.
+    const bool indexBytes = colorType_ == PNG_COLOR_TYPE_PALETTE && dataBits_ == 8;
+    return bitDepth() == 1 && !indexBytes ? 1 : 8;
+}
+
+void PngWriteFileFrame::applyTo(const PngEncoder& encoder) const {
+    for (const auto& property : properties_.items()) applyStandardProperty(*property, encoder);
+    applyCustomProperties(encoder, true);
+    if (colorType_ == PNG_COLOR_TYPE_PALETTE)
+        png_set_PLTE(encoder.png(), encoder.info(), palette_.data(), writtenPaletteSize());
+    applyCustomProperties(encoder, false);
+}
+
+void PngWriteFileFrame::applyStandardProperty(FormatCodecPropertyInterface& property, const PngEncoder& encoder) const {
+    if (const auto* compression = dynamic_cast<const PngCompression*>(&property))
+        compression->applyToPng(encoder.png(), encoder.info());
+    else if (const auto* density = dynamic_cast<const PngDensity*>(&property))
+        density->applyToPng(encoder.png(), encoder.info());
+    else if (const auto* transparency = dynamic_cast<const PngTransparency*>(&property))
+        transparency->applyToPng(encoder.png(), encoder.info(), writtenPaletteSize());
+    else if (const auto* background = dynamic_cast<const PngBackground*>(&property))
+        background->applyToPng(encoder.png(), encoder.info());
+    else
+        writeSideFileOf(property, size_.y, size_.x);
+}
+
+void PngWriteFileFrame::applyCustomProperties(const PngEncoder& encoder, bool beforePalette) const {
+    for (const auto& property : properties_.items()) {
+        const auto* custom = dynamic_cast<const PngCustomProperty*>(property.get());
+        if (custom && custom->isAppliedBeforePalette() == beforePalette)
+            custom->applyToPng(encoder.png(), encoder.info());
+    }
+}
+
+}  // namespace Orvo

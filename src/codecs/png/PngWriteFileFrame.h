@@ -1,0 +1,60 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+
+#include "codecs/correlation/CorrelationSet.h"
+#include "codecs/png/PngEncoder.h"
+#include "codecs/png/PngProperties.h"
+
+namespace Orvo {
+
+/// The description of a PNG that is to be written. Its values are checked only when it is.
+class PngWriteFileFrame final : public WriteImageFileFrameInterface {
+public:
+    /// `correlations` is null for a stream.
+    explicit PngWriteFileFrame(std::unique_ptr<CorrelationPropertySetIterator> correlations);
+
+    void setDimensions(int rows, int columns) override { size_ = {columns, rows}; }
+    void setDataModelKind(ColorKind colorKind) override;
+    void setDataBitsPerPixel(int bits) override { dataBits_ = bits; }
+    void setFileBitsPerPixel(int bits) override { fileBits_ = bits; }
+    /// Ignores a count that no palette can have.
+    void setPaletteSize(int entries) override;
+    void setPalette(const unsigned char* rgb) override;
+    FormatCodecPropertySetIterator* getDefaultProperties() override;
+    FormatCodecPropertyInterface* createPropertyByName(const StringBuffer& name) override;
+    FormatCodecPropertyInterface* createProperty(PropertyId propertyId) override;
+    bool setProperty(const FormatCodecPropertyInterface* property) override;
+    void clearProperties() override { properties_.clear(); }
+    bool isComplete() override;
+
+    const Vector2i& size() const { return size_; }
+    int bitDepth() const { return std::clamp(fileBits_, 0, 8); }
+    /// RGB keeps its alpha when it has 32 file bits and a transparency that asks for the channel.
+    int colorType() const;
+    /// The bits that a pixel takes in the rows that the writer receives: 1, 8 or 32.
+    int rowPixelBits() const;
+    /// Hands the palette and the properties to `encoder`, and writes the side files.
+    void applyTo(const PngEncoder& encoder) const;
+
+private:
+    static constexpr int noColorType = -1;
+
+    bool accepts(const FormatCodecPropertyInterface& property) const;
+    void applyStandardProperty(FormatCodecPropertyInterface& property, const PngEncoder& encoder) const;
+    void applyCustomProperties(const PngEncoder& encoder, bool beforePalette) const;
+    /// Leaves out the entries that an index of the file cannot name.
+    int writtenPaletteSize() const { return std::min(paletteSize_, 1 << bitDepth()); }
+
+    Vector2i size_;
+    int colorType_ = noColorType;
+    int dataBits_ = 0;
+    int fileBits_ = 0;
+    int paletteSize_ = 0;
+    std::array<png_color, PNG_MAX_PALETTE_LENGTH> palette_{};
+    PngPropertySetIterator properties_;
+    FormatCodecPropertySetIterator correlations_;
+};
+
+}  // namespace Orvo

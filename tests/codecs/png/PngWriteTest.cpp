@@ -1,0 +1,151 @@
+#include <orvo/Correlation.h>
+#include <png.h>
+
+#include "PngFixtures.h"
+
+namespace Orvo::test {
+namespace {
+
+constexpr Vector2i size{13, 11};
+
+/// R, G, B, A pixels as libpng alone reads them.
+Raster decodedByLibpng(const Bytes& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    EXPECT_TRUE(png_image_begin_read_from_memory(&image, file.data(), file.size()));
+    image.format = PNG_FORMAT_RGBA;
+    Raster raster({int(image.width), int(image.height)}, 32);
+    EXPECT_TRUE(png_image_finish_read(&image, nullptr, raster.row(0), 0, nullptr));
+    return raster;
+}
+
+Raster colorsOf(const Raster& pixels, ColorKind kind) {
+    if (kind == ColorKind::Rgb) return pixels;
+    const Bytes palette = randomBytes(768);
+    Raster colors(pixels.size, 32);
+    for (int y = 0; y < pixels.size.y; ++y) {
+        for (int x = 0; x < pixels.size.x; ++x) {
+            const std::uint64_t pixel = pixels.at(x, y);
+            const std::uint8_t* entry = &palette[3 * pixel];
+            const std::uint64_t gray = (kind == ColorKind::Bitonal ? 255 * pixel : pixel) * 0x010101;
+            colors.set(x, y,
+                       0xFF000000 | (kind == ColorKind::Palette ? entry[0] | entry[1] << 8 | entry[2] << 16 : gray));
+        }
+    }
+    return colors;
+}
+
+/// An RGB frame on its way to the disk.
+struct FileDraft {
+    FileDraft(const FileSpecifier& file, const Vector2i& frameSize) : writer(codec.createWriteFile()) {
+        writer->setFile(file);
+        frame.reset(writer->createFrame());
+        describe(*frame, ColorKind::Rgb, 32, 24, frameSize);
+    }
+
+    void write(const Raster& pixels) const {
+        RasterIterator rows(pixels);
+        writer->writeFrame(frame.get(), &rows);
+    }
+
+    PngFormatCodec codec;
+    std::unique_ptr<WriteImageFileInterface> writer;
+    std::unique_ptr<WriteImageFileFrameInterface> frame;
+};
+
+TEST(PngWrite, EveryDepthComesBackThroughTheReaderAndThroughLibpng) {
+    struct Case {
+        ColorKind kind;
+        int dataBits, fileBits, depth;
+        std::uint64_t mask;
+        int factor = 1;
+    };
+    using enum ColorKind;
+    const Case cases[] = {{Bitonal, 1, 1, 1, 1},     {Gray, 8, 2, 2, 3, 85}, {Gray, 8, 4, 4, 15, 17},
+                          {Gray, 8, 8, 8, 255},      {Gray, 8, 16, 8, 255},  {Palette, 8, 1, 1, 1},
+                          {Palette, 8, 2, 2, 3},     {Palette, 8, 4, 4, 15}, {Palette, 8, 8, 8, 255},
+                          {Rgb, 32, 24, 8, 0xFFFFFF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::pair(int(c.kind), c.fileBits)));
+        Raster pixels = Raster::noise(size, c.dataBits, 1, c.mask, 0xFF000000);
+        for (std::uint8_t& byte : pixels.bytes) byte *= c.factor;
+        const Bytes file = Draft(c.kind, c.dataBits, c.fileBits).write(pixels);
+        EXPECT_EQ(chunkOf(file, "IHDR").value()[8], c.depth);
+        EXPECT_EQ(readFrame(*Opened(file).frame), pixels);
+        EXPECT_EQ(decodedByLibpng(file), colorsOf(pixels, c.kind));
+    }
+    const Raster packed = Raster::noise(size, 1);
+    EXPECT_EQ(decodedByLibpng(Draft(Palette, 1, 1).write(packed)), colorsOf(packed, Palette));
+}
+
+TEST(PngWrite, AlphaNeedsBothThirtyTwoBitsAndTheProperty) {
+    const FormatCodecTransparency channel(TransparencyKind::AlphaChannel);
+    const std::tuple<int, bool, bool> cases[] = {{32, true, true}, {32, false, false}, {24, true, false}};
+    for (const auto& [fileBits, asked, kept] : cases) {
+        Draft draft(ColorKind::Rgb, 32, fileBits);
+        if (asked) draft.frame->setProperty(&channel);
+        EXPECT_EQ(decodedByLibpng(draft.write(Raster::noise(size, 32))),
+                  kept ? Raster::noise(size, 32) : Raster::opaqueNoise(size));
+    }
+}
+
+TEST(PngWrite, AFileIsReplacedOnceAndGetsItsWorldFile) {
+    const ScratchFolder folder;
+    writeFile(folder.path("a.png"), randomBytes(1 << 20));
+    const Raster pixels = Raster::opaqueNoise({300, 200});  // several blocks of the file
+    FileDraft draft(folder.file("a.png"), pixels.size);
+    const auto placed = as<FormatCodecCorrelation>(draft.frame->createProperty(PropertyId::Correlation));
+    placed->setOrigin({100, 200, 0});
+    placed->setPixelSize({2, 3});
+    placed->setRotation(0.5);
+    EXPECT_TRUE(draft.frame->setProperty(placed.get()));
+    draft.write(pixels);
+    draft.write(Raster(pixels.size, 32));
+    EXPECT_EQ(readFile(folder.path("a.png")), Draft(ColorKind::Rgb, 32, 24, pixels.size).write(pixels));
+
+    const auto reader = own(draft.codec.openForRead(folder.file("a.png")));
+    const auto frame = own(reader->openFrame(0));
+    EXPECT_EQ(own(frame->getProperties())->getCount(), 1);
+    const auto found = as<FormatCodecCorrelation>(frame->getPropertyById(PropertyId::Correlation));
+    double rotation = 0;
+    found->getRotation(rotation);
+    EXPECT_NEAR(rotation, 0.5, 1e-9);
+    EXPECT_NEAR(found->getOrigin().x, 100, 1e-9);
+    EXPECT_NEAR(found->getOrigin().y, 200, 1e-9);
+    EXPECT_EQ(found->getPixelSize(), Vector2d(2, 3));
+}
+
+TEST(PngWrite, AnOutputThatFailsIsReported) {
+    const ScratchFolder folder;
+    const Raster pixels = Raster::opaqueNoise(size);
+    for (const FileSpecifier& file : {folder.file("no/a.png"), FileSpecifier::onDisk("/dev/full"), FileSpecifier()})
+        EXPECT_TRUE(failsAsCorrupt([&] { FileDraft(file, size).write(pixels); })) << file.path().text();
+
+    const std::size_t needed = Draft(ColorKind::Rgb, 32, 24).write(pixels).size();
+    for (const std::size_t capacity : {std::size_t{0}, needed / 2, needed - 1}) {
+        Draft draft(ColorKind::Rgb, 32, 24);
+        draft.stream.capacity = capacity;
+        EXPECT_TRUE(failsAsCorrupt([&] { draft.write(pixels); })) << capacity;
+    }
+}
+
+TEST(PngWrite, ABadRequestLeavesTheOldFileAlone) {
+    const ScratchFolder folder;
+    writeFile(folder.path("a.png"), "old");
+    FileDraft draft(folder.file("a.png"), size);
+    for (const Raster& tooSmall : {Raster({13, 10}, 32), Raster({12, 11}, 64), Raster(size, 24)})
+        EXPECT_TRUE(failsAsCorrupt([&] { draft.write(tooSmall); }));
+    for (const int fileBits : {4, 0, -248}) {
+        draft.frame->setFileBitsPerPixel(fileBits);
+        EXPECT_TRUE(failsAsCorrupt([&] { draft.write(Raster(size, 32)); })) << fileBits;
+    }
+    EXPECT_EQ(readFile(folder.path("a.png")), bytesOf("old"));
+}
+
+TEST(PngWrite, RowsBeyondTheFrameAreCutOff) {
+    const Raster pixels = Raster::noise({20, 20}, 8);
+    EXPECT_EQ(readFrame(*Opened(Draft(ColorKind::Gray, 8, 8).write(pixels)).frame), pixels.cut({0, 0}, size));
+}
+
+}  // namespace
+}  // namespace Orvo::test
