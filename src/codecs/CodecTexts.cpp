@@ -13,6 +13,8 @@ namespace {
 
 using Texts = std::map<unsigned, std::string>;
 
+constinit std::optional<Texts> loadedTexts;
+
 /// A line that does not start with an identifier and a space is a comment.
 Texts parseTexts(std::string_view rest) {
     Texts texts;
@@ -40,14 +42,13 @@ std::optional<Texts> readTexts() {
 }  // namespace
 
 bool loadCodecString(unsigned identifier, StringBuffer& out) {
-    static std::optional<Texts> texts;
-    if (!texts) texts = readTexts();
-    if (!texts) {
+    if (!loadedTexts) loadedTexts = readTexts();
+    if (!loadedTexts) {
         out = AsciiStringBuffer("");
         return false;
     }
-    const auto found = texts->find(identifier);
-    const std::string text = found == texts->end() ? "" : found->second;
+    const auto found = loadedTexts->find(identifier);
+    const std::string text = found == loadedTexts->end() ? "" : found->second;
     out.assign(static_cast<int>(text.size()) + 1, text.c_str(), userDataOf(TextTag::CodecText));
     return true;
 }

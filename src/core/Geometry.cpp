@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Matrix3x3.h"
+#include "core/Session.h"
 
 namespace Orvo {
 namespace {
@@ -88,7 +89,9 @@ void Vector2d::rotate(const double& angle) {
 }
 
 double Vector2d::length() const {
-    return std::hypot(x, y);
+    // A host may use this class although the module could not start.
+    const ORVOSession* current = ORVOSession::instance();
+    return current ? current->runTime()->hypot(x, y) : std::hypot(x, y);
 }
 
 double Vector2d::angle() const {

@@ -46,6 +46,7 @@ ImageFilter::ImageFilter(RowProviderInterface* input, const DataModel& model) {
 
 void ImageFilter::append(Rows input) {
     inputs_.push_back(std::move(input));
+    skipper_ = dynamic_cast<RowComposer*>(inputs_.front().get());
 }
 
 bool ImageFilter::addInput(RowProviderInterface*& input, const DataModel& model) {
@@ -126,11 +127,9 @@ DataBuffer& ImageFilter::inputRow() {
 }
 
 void ImageFilter::skipInputRows(int count) {
-    if (count <= 0) return;
-    auto* composer = dynamic_cast<RowComposer*>(input());
     for (int i = 0; i < count; ++i) {
-        if (composer)
-            composer->skipRow();
+        if (skipper_)
+            skipper_->skipRow();
         else
             input()->readRow(inputRow());
     }

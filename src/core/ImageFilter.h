@@ -44,6 +44,8 @@ protected:
     /// The same, fitted to `model`. An input that cannot be fitted is deleted.
     ImageFilter(RowProviderInterface* input, const DataModel& model);
 
+    /// For a constructor whose base has already called init().
+    void replaceModel(const DataModel& model) { outputModel_.reset(model.clone()); }
     /// Passes over rows of the first input, without reading them where it allows that.
     void skipInputRows(int count);
     /// A buffer for one row of the first input.
@@ -54,6 +56,7 @@ private:
     void requireInitialized() const;
 
     std::vector<Rows> inputs_;
+    RowComposer* skipper_ = nullptr;  ///< the first input, if it has that face
     std::unique_ptr<DataModel> outputModel_;
     Vector2i outputSize_;
     DataBuffer inputRow_;
@@ -75,7 +78,12 @@ public:
     bool readRow(DataBuffer& row) override;
 
 protected:
-    using RowFilter::RowFilter;
+    /// Both end the construction, with the input's size.
+    explicit InPlaceFilter(RowProviderInterface* input) : RowFilter(input) { init(this->input()->size()); }
+    InPlaceFilter(RowProviderInterface* input, const DataModel& inputModel) : RowFilter(input, inputModel) {
+        init(this->input()->size());
+    }
+
     virtual void changeRow(std::uint8_t* row, int width) = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "core/Bytes.h"
+#include "core/RowRoutines.h"
 
 namespace Orvo {
 namespace {
@@ -24,16 +25,6 @@ void lookUp(std::uint8_t* target, const std::uint8_t* source, int count, const s
     for (int x = 0; x < count; ++x) storeUnit(target, x, table[source[x]]);
 }
 
-template <class Pixel>
-void unpackBits(std::uint8_t* target, const std::uint8_t* source, int count, const std::array<Pixel, 256>& table) {
-    for (int x = 0; x < count; ++x) storeUnit(target, x, table[loadBit(source, x)]);
-}
-
-void packTopBits(std::uint8_t* target, const std::uint8_t* source, int count) {
-    std::fill_n(target, divideRoundingUp(count, 8), 0);
-    for (int x = 0; x < count; ++x) storeBit(target, x, source[x] >> 7);
-}
-
 template <class Table>
 Table withoutAlpha(Table colors) {
     for (RgbaEntry& color : colors) color.a = opaque;
@@ -41,6 +32,11 @@ Table withoutAlpha(Table colors) {
 }
 
 }  // namespace
+
+ColorKind ColorConverter::kindOfInput() const {
+    const auto* model = dynamic_cast<const RgbModel*>(&input()->dataModel());
+    return model ? model->modelKind() : input()->dataModel().colorKind();
+}
 
 ColorConverter::ColorTable ColorConverter::inputColors() const {
     const DataModel& model = input()->dataModel();
@@ -50,7 +46,7 @@ ColorConverter::ColorTable ColorConverter::inputColors() const {
         for (int index = 0; index < colorsInUse(); ++index) colors[index] = palette->entry(index);
     } else if (const auto* gray = dynamic_cast<const RgbGrayModel*>(&model)) {
         for (int index = 0; index < colorsInUse(); ++index) {
-            const auto level = static_cast<std::uint8_t>(model.colorKind() == Bitonal ? index * white : index);
+            const auto level = static_cast<std::uint8_t>(from_ == Bitonal ? index * white : index);
             colors[index] = {level, level, level, gray->alpha(index)};
         }
     }
@@ -60,7 +56,7 @@ ColorConverter::ColorTable ColorConverter::inputColors() const {
 int ColorConverter::colorsInUse() const {
     const DataModel& model = input()->dataModel();
     if (const auto* palette = dynamic_cast<const RgbPaletteModel*>(&model)) return palette->entryCount();
-    return model.colorKind() == Bitonal ? 2 : model.colorKind() == Gray ? 256 : 0;
+    return from_ == Bitonal ? 2 : from_ == Gray ? 256 : 0;
 }
 
 int ColorConverter::bitsNeededFor(const ColorTable& colors) const {
@@ -98,23 +94,25 @@ void ColorConverter::deliverBitonal() {
 }
 
 bool ColorConverter::readRow(DataBuffer& row) {
-    const ColorKind from = input()->dataModel().colorKind();
     const ColorKind to = dataModel().colorKind();
-    if (from == Gray && to == Palette) return input()->readRow(row);
+    if (from_ == Gray && to == Palette) return input()->readRow(row);
 
     const bool delivered = input()->readRow(inputRow());
     const std::uint8_t* source = inputRow().data();
     std::uint8_t* target = row.data();
     const int width = size().x;
-    if (from == Rgb) {
-        for (int x = 0; x < width; ++x) target[x] = levelOf(loadUnit<RgbaEntry>(source, x));
-    } else if (from == Bitonal) {
-        to == Rgb ? unpackBits(target, source, width, colors_) : unpackBits(target, source, width, levels_);
-    } else if (to == Bitonal) {
-        packTopBits(target, source, width);
-    } else {
-        to == Rgb ? lookUp(target, source, width, colors_) : lookUp(target, source, width, levels_);
-    }
+    if (from_ == Rgb)
+        rowRoutines().rgbToGray(target, source, width);
+    else if (to == Bitonal)
+        rowRoutines().packTopBits(target, source, width);
+    else if (from_ == Bitonal && to == Rgb)
+        rowRoutines().unpackBitsToRgba(target, source, width, colors_[0], colors_[1]);
+    else if (from_ == Bitonal)
+        rowRoutines().unpackBits(target, source, width, levels_[1]);
+    else if (to == Rgb)
+        lookUp(target, source, width, colors_);
+    else
+        lookUp(target, source, width, levels_);
     return delivered;
 }
 
@@ -124,10 +122,9 @@ void ColorConverter::mapValue(PixelValue& value) const {
 }
 
 void ColorConverter::convertValue(PixelValue& value) const {
-    const ColorKind from = input()->dataModel().colorKind();
     const ValueType type = dataModel().valueType();
-    const std::uint8_t index = from == Bitonal ? value.payload[0] != 0 : value.payload[0];
-    if (from == Rgb)
+    const std::uint8_t index = from_ == Bitonal ? value.payload[0] != 0 : value.payload[0];
+    if (from_ == Rgb)
         value = PixelValue::of(type, levelOf(value.as<RgbaEntry>()));
     else if (type == ValueType::Rgba)
         value = PixelValue::of(type, colors_[index]);

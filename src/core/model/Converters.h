@@ -36,8 +36,10 @@ protected:
     bool isInputValue(const PixelValue& value) const { return value.valueType == input()->dataModel().valueType(); }
 
 private:
+    ColorKind kindOfInput() const;
     int colorsInUse() const;
 
+    ColorKind from_ = kindOfInput();
     ColorTable colors_{};                     ///< for RGB rows
     std::array<std::uint8_t, 256> levels_{};  ///< for gray rows and indices
 };

@@ -1,0 +1,25 @@
+#include "core/ReadRowProvider.h"
+
+#include "core/Failures.h"
+#include "core/Kernels.h"
+
+namespace Orvo {
+
+ReadRowProviderImp::ReadRowProviderImp(RowIteratorInterface* iterator, const DataModel& model)
+    : iterator_(iterator), model_(model.clone()), size_(iterator->getNumColumns(), iterator->getNumRows()), rowsLeft_(size_.y) {
+    iterator_->rewind();
+    if (iterator_->getRowBytes() > rowBytes()) longRow_.resize(iterator_->getRowBytes());
+}
+
+ReadRowProviderImp::~ReadRowProviderImp() {
+    attempt([this] { iterator_->finish(); });
+}
+
+bool ReadRowProviderImp::readRow(DataBuffer& row) {
+    if (rowsLeft_ <= 0) return false;
+    iterator_->copyRow(longRow_.data() ? longRow_ : row);
+    if (longRow_.data()) copyBlock(row.data(), longRow_.data(), rowBytes());
+    return --rowsLeft_ == 0 || iterator_->nextRow();
+}
+
+}  // namespace Orvo

@@ -1,0 +1,73 @@
+#include "core/image/ImageRep.h"
+
+#include <mutex>
+#include <string>
+
+#include "core/image/KeyColorMapper.h"
+
+namespace Orvo {
+namespace {
+
+/// Whether the first and the last pixel of a stretch both exist.
+bool liesWithin(int start, int length, int limit) {
+    const std::int64_t last = std::int64_t{start} + length - 1;
+    return length >= 0 && start >= 0 && start < limit && last >= 0 && last < limit;
+}
+
+}  // namespace
+
+void ImageImp::failConstruction(ImageConstructionException::Code code) {
+    fail<ImageConstructionException>("TiledImage::construct", code);
+}
+
+void ImageImp::failAsIncompatible(std::string_view operation) const {
+    fail<ImageException>(std::string(className_).append("::").append(operation), ImageException::IncompatibleModel);
+}
+
+void ImageImp::describe(const Vector2i& size, const DataModel& model) {
+    if (size.x <= 0 || size.y <= 0) failConstruction(ImageConstructionException::InvalidSize);
+    model_.reset(model.clone());
+    size_ = size;
+    fill_ = PixelValue(model.valueType());
+}
+
+void ImageImp::removeContext(int contextId) {
+    const std::lock_guard lock(contexts_);
+    contexts_.removeById(contextId);
+}
+
+void ImageImp::setDataModel(const DataModel& model) {
+    if (!model_ || !model.isDataType(model_->dataType())) failAsIncompatible("setDataModel");
+    model_.reset(model.clone());
+}
+
+RowProviderInterface* ImageImp::read(const Vector2i& size, const Vector2i& origin) {
+    return readOriented(size, origin, Orientation::TopDown);
+}
+
+void ImageImp::requireInside(const Vector2i& size, const Vector2i& origin, std::string_view operation) const {
+    if (!liesWithin(origin.x, size.x, size_.x) || !liesWithin(origin.y, size.y, size_.y))
+        fail<ImageException>(std::string("Image::").append(operation).append(": Region Out Of Bounds"), ImageException::OutOfBounds);
+}
+
+Rows ImageImp::fit(Rows rows, std::string_view operation) const {
+    if (!rows || !model_ || !canFit(rows->dataModel(), *model_)) failAsIncompatible(operation);
+    return fitToModel(std::move(rows), *model_);
+}
+
+Rows ImageImp::fitForBlend(Rows rows) const {
+    if (!model_ || model_->colorKind() != ColorKind::Rgb)
+        fail<ImageException>(std::string(className_).append(":blend"), ImageException::NotRgb);
+    return fit(std::move(rows), "blend");
+}
+
+bool ImageImp::prepareTransparency(Rows& rows, PixelValue& key) {
+    if (!hasTransparency(rows->dataModel())) return false;
+    if (rows->dataModel().colorKind() == ColorKind::Rgb) return true;
+    auto mapper = chain<KeyColorMapper>(std::move(rows));
+    key = mapper->keyValue();
+    rows = std::move(mapper);
+    return true;
+}
+
+}  // namespace Orvo
