@@ -1,0 +1,68 @@
+#include "host/LevelCache.h"
+
+#include <orvo/ColorModels.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "core/filters/Resize.h"
+#include "host/Transparency.h"
+
+using namespace Orvo;
+
+namespace {
+
+int transparentIndexOf(const DataModel& model) {
+    const auto* bitonal = dynamic_cast<const BitonalModel*>(&model);
+    return bitonal && bitonal->alpha(0) != 0 && bitonal->alpha(1) == 0 ? 1 : 0;
+}
+
+}  // namespace
+
+LevelCache::LevelCache(std::unique_ptr<Image> source)
+    : source_(std::move(source)), transparentIndex_(transparentIndexOf((*source_)->dataModel())) {}
+
+LevelCache::~LevelCache() {
+    dropCopies();
+}
+
+void LevelCache::dropCopies() {
+    // The deeper levels tend to lie further on in the paging file, which would move them down if they went last.
+    std::for_each(copies_.rbegin(), copies_.rend(), [](auto& copy) { copy.reset(); });
+}
+
+void LevelCache::prepareFor(bool transparent, RgbaEntry background) {
+    const DataModel& model = (*source_)->dataModel();
+    const bool flattened = transparent && model == RgbModel(32);
+    const Conditions conditions{transparent, flattened, flattened ? background : RgbaEntry{}};
+    if (conditions != conditions_) dropCopies();
+    conditions_ = conditions;
+
+    if (model.colorKind() == ColorKind::Bitonal) {
+        BitonalModel bitonal;
+        if (transparent) bitonal.clearAlpha(transparentIndex_);
+        (*source_)->setDataModel(bitonal);
+    }
+}
+
+Image& LevelCache::level(int index) {
+    if (index == 0 && !conditions_.flattened) return *source_;
+    std::unique_ptr<Image>& copy = copies_[index];
+    if (copy) return *copy;
+
+    if (index == 0) {
+        copy = imageOf(chain<MapTransparentToBackground>(source_->readWhole(), std::bit_cast<std::uint32_t>(conditions_.background)));
+    } else {
+        const Vector2i whole = (*source_)->size();
+        const Vector2i size(std::max(whole.x >> index, 1), std::max(whole.y >> index, 1));
+        copy = imageOf(Rows(makeResampler(level(0).readWhole().release(), size, ResamplerKind::Mitchell, true, conditions_.transparent)));
+    }
+    return *copy;
+}
+
+int LevelCache::levelFor(const Vector2i& targetSize) const {
+    const Vector2i whole = (*source_)->size();
+    const double scale = std::max(static_cast<double>(targetSize.x) / whole.x, static_cast<double>(targetSize.y) / whole.y);
+    return scale > 1 ? 0 : std::min(static_cast<int>(std::log(1 / scale) / std::log(2.0)), deepestLevel);
+}

@@ -1,0 +1,155 @@
+#include "host/OrvoImagePipe.h"
+
+#include <orvo/ColorModels.h>
+
+#include <bit>
+
+#include "core/Bytes.h"
+#include "core/Failures.h"
+#include "core/Session.h"
+#include "core/filters/ImageTransform.h"
+#include "host/OutputFilters.h"
+
+using namespace Orvo;
+using namespace Veltrane;
+using OrvoFilters::ConvertGrayToPaletted;
+using OrvoFilters::PromoteDataModel;
+
+namespace {
+
+/// A resampled bitonal image keeps its contrast: levels below the first are pure background, those from the second
+/// up pure foreground.
+constexpr std::uint8_t rampStart = 10;
+constexpr std::uint8_t rampEnd = 224;
+constexpr int rampSteps = 256;
+
+constexpr int clearFirstFlags = 0xFF;
+
+bool isColor(int layout) {
+    return layout == RgbaLayout || layout == BgraLayout;
+}
+
+RgbPaletteModel paletteOf(const std::array<RgbaEntry, 2>& colors) {
+    return {static_cast<int>(colors.size()), std::bit_cast<std::array<std::uint32_t, 2>>(colors).data()};
+}
+
+}  // namespace
+
+OrvoImagePipe::OrvoImagePipe(TemporaryCopy copy, std::unique_ptr<Image> image, bool transparent)
+    : copy_(std::move(copy)),
+      levels_(std::move(image)),
+      background_{0, 0, 0, static_cast<std::uint8_t>(transparent ? 0 : 255)},
+      transparent_(transparent) {}
+
+long OrvoImagePipe::read(const Vector2i& targetSize, int offsetX, int offsetY, int regionWidth, int regionHeight,
+                         int quality, int layout, void** buffer, int bufferWidth, int bufferHeight, int pasteX,
+                         int pasteY, int flags) {
+    const View view{targetSize, {offsetX, offsetY}, {regionWidth, regionHeight}, quality == SmoothQuality};
+    Canvas canvas{static_cast<Layout>(layout), buffer ? *buffer : nullptr, view.regionSize, {}, (flags & clearFirstFlags) != 0};
+    if (isColor(layout)) {
+        if (bufferWidth != 0 || bufferHeight != 0) canvas.size = {bufferWidth, bufferHeight};
+        canvas.pasteAt = {pasteX, pasteY};
+    }
+    if (!ORVOSession::instance() || !accepts(view, canvas)) return Failure;
+
+    long status = Failure;
+    attempt([&] {
+        levels_.prepareFor(transparent_, background_);
+        Rows rows = rowsOf(view, layout != BitonalLayout && layout != IndexedLayout);
+        if (!rows) return;
+        deliver(std::move(rows), canvas);
+        status = Success;
+    });
+    return status;
+}
+
+bool OrvoImagePipe::accepts(const View& view, const Canvas& canvas) const {
+    const auto fits = [](int start, int length, int limit) { return start >= 0 && length > 0 && std::int64_t{start} + length <= limit; };
+    const bool knownLayout = canvas.layout >= BitonalLayout && canvas.layout <= BgraLayout;
+    return canvas.pixels && knownLayout && (canvas.layout != IndexedLayout || isBitonal()) &&
+           fits(canvas.pasteAt.x, view.regionSize.x, canvas.size.x) && fits(canvas.pasteAt.y, view.regionSize.y, canvas.size.y);
+}
+
+Rows OrvoImagePipe::rowsOf(const View& view, bool mayUseReducedLevel) {
+    const bool hasTarget = view.targetSize.x > 0 && view.targetSize.y > 0;
+    if (view.regionSize == size() && view.offset == Vector2i() && (!hasTarget || view.targetSize == size()))
+        return levels_.level(0).readWhole();
+    if (!hasTarget) return nullptr;
+
+    ImageTransform transform(&levels_.level(mayUseReducedLevel ? levels_.levelFor(view.targetSize) : 0), view.regionSize);
+    transform.setFrame({view.offset.x - 0.5, view.offset.y - 0.5}, {view.targetSize.x, 0}, {0, view.targetSize.y});
+    transform.setPreserveTransparency(transparent_);
+    return Rows(view.smooth ? transform.buildPipeline(ResamplerKind::Mitchell, true, false)
+                            : transform.buildPipeline(ResamplerKind::NearestNeighbor, false, true));
+}
+
+std::array<RgbaEntry, 2> OrvoImagePipe::bitonalColors() const {
+    std::array colors{RgbaEntry{background_.r, background_.g, background_.b, 255}, foreground_};
+    if (transparent_) colors[levels_.transparentIndex()].a = 0;
+    return colors;
+}
+
+Rows OrvoImagePipe::colorBitonal(Rows rows) const {
+    const auto colors = bitonalColors();
+    switch (rows->dataModel().colorKind()) {
+        case ColorKind::Bitonal: return chain<PromoteDataModel>(std::move(rows), paletteOf(colors));
+        case ColorKind::Gray: return chain<ConvertGrayToPaletted>(std::move(rows), rampStart, rampEnd, &colors[0], &colors[1]);
+        default:
+            return chain<ApplyBitonalColorsToRgb>(std::move(rows), rampStart, rampEnd, &colors[0], &colors[1], rampSteps, transparent_);
+    }
+}
+
+Rows OrvoImagePipe::grayBitonal(Rows rows) const {
+    if (rows->dataModel().colorKind() == ColorKind::Bitonal) rows = chain<PromoteDataModel>(std::move(rows), RgbGrayModel());
+    const bool blackInk = foreground_.r == 0 && foreground_.g == 0 && foreground_.b == 0;
+    return blackInk ? chain<InvertGray>(std::move(rows)) : std::move(rows);
+}
+
+void OrvoImagePipe::deliver(Rows rows, const Canvas& canvas) const {
+    const auto pasteAs = [&](const DataModel& model) { Image(canvas.pixels, canvas.size, model)->paste(rows.release(), {}, false); };
+    switch (canvas.layout) {
+        case BitonalLayout: return pasteAs(BitonalModel());
+        case GrayLayout:
+            if (isBitonal()) rows = grayBitonal(std::move(rows));
+            return pasteAs(RgbGrayModel());
+        case IndexedLayout:
+            rows = colorBitonal(fitToModel(std::move(rows), BitonalModel()));
+            return pasteAs(paletteOf(bitonalColors()));
+        default: return deliverInColor(isBitonal() ? colorBitonal(std::move(rows)) : std::move(rows), canvas);
+    }
+}
+
+void OrvoImagePipe::deliverInColor(Rows rows, const Canvas& canvas) const {
+    const RgbModel rgba(32);
+    const bool swapped = canvas.layout == BgraLayout;
+    const Image target(canvas.pixels, canvas.size, rgba);
+    if (swapped) rows = chain<DataPipe>(std::move(rows));
+    // Rows without a colour model are about to be refused, and that must leave the buffer as it is.
+    if (transparent_ && canvas.clearFirst && canFit(rows->dataModel(), rgba)) {
+        const auto [red, green, blue, alpha] = background_;
+        target->setFillValue(PixelValue::of(ValueType::Rgba, RgbaEntry{swapped ? blue : red, green, swapped ? red : blue, 0}));
+        target->clear();
+    }
+    target->paste(rows.release(), canvas.pasteAt, transparent_);
+}
+
+void OrvoImagePipe::setBackgroundColor(const unsigned char rgba[4]) {
+    if (rgba) background_ = loadUnit<RgbaEntry>(rgba);
+}
+
+long OrvoImagePipe::setColor(int which, const unsigned char rgba[4]) {
+    if (!rgba || (which != BackgroundColor && which != ForegroundColor)) return Failure;
+    if (which == ForegroundColor) {
+        foreground_ = loadUnit<RgbaEntry>(rgba);
+    } else {
+        setBackgroundColor(rgba);
+        transparent_ = background_.a == 0;
+    }
+    return Success;
+}
+
+long OrvoImagePipe::getColor(int which, unsigned char rgba[4]) {
+    if (!rgba || (which != BackgroundColor && which != ForegroundColor)) return Failure;
+    storeUnit(rgba, 0, which == BackgroundColor ? background_ : foreground_);
+    return Success;
+}

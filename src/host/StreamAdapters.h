@@ -1,0 +1,53 @@
+#pragma once
+
+#include <orvo/ImageFormatCodec.h>
+#include <veltrane/Streams.h>
+
+#include <memory>
+#include <span>
+
+/// The host's data as the codecs want it. None of it can be written.
+class ReadOnlyDataStream : public Orvo::DataStreamInterface {
+public:
+    bool write(int /*size*/, const void* /*data*/) final { return false; }
+    void flush() final {}
+};
+
+class BufferedOrvoDataStream final : public ReadOnlyDataStream {
+public:
+    BufferedOrvoDataStream(const unsigned char* data, unsigned length) : rest_(data, data ? length : 0) {}
+
+    void read(int size, void* buffer, int* bytesRead) override;
+
+private:
+    std::span<const unsigned char> rest_;
+};
+
+class LumoInputStreamOrvoDataStream final : public ReadOnlyDataStream {
+public:
+    explicit LumoInputStreamOrvoDataStream(LumoCore::LumoInputStream* stream) : stream_(stream) {}
+
+    /// A count that cannot be true throws FormatCodecException, so that it is not taken for the end of the data.
+    void read(int size, void* buffer, int* bytesRead) override;
+
+private:
+    LumoCore::LumoInputStream* stream_;
+};
+
+struct ReleaseReference {
+    void operator()(IUnknown* object) const;
+};
+using StreamReference = std::unique_ptr<IStream, ReleaseReference>;
+
+/// Null when `object` is null or offers no stream.
+StreamReference queryStream(IUnknown* object);
+
+class IStreamOrvoDataStream final : public ReadOnlyDataStream {
+public:
+    explicit IStreamOrvoDataStream(IUnknown* object) : stream_(queryStream(object)) {}
+
+    void read(int size, void* buffer, int* bytesRead) override;
+
+private:
+    StreamReference stream_;
+};

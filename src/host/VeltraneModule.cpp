@@ -1,0 +1,83 @@
+#include "host/VeltraneModule.h"
+
+#include <veltrane/Veltrane.h>
+
+#include <algorithm>
+
+#include "codecs/bmp/BmpFormatCodec.h"
+#include "codecs/jfif/JfifFormatCodec.h"
+#include "codecs/png/PngFormatCodec.h"
+#include "core/Failures.h"
+#include "core/Session.h"
+#include "host/TemporaryCopy.h"
+#include "os/Paths.h"
+
+using namespace Orvo;
+
+namespace {
+
+VeltraneModule theModule;
+
+}  // namespace
+
+void CodecList::add(ORVOSession* session, ImageFormatCodec* codec) {
+    if (!codec || std::ranges::count(codecs_, codec, &std::unique_ptr<ImageFormatCodec>::get) > 0) return;
+    // Once the session knows the codec, listing it must not fail.
+    codecs_.reserve(codecs_.size() + 1);
+    session->registerFormatCodec(codec);
+    codecs_.emplace_back(codec);
+}
+
+VeltraneModule& VeltraneModule::instance() {
+    return theModule;
+}
+
+VeltraneModule::VeltraneModule() noexcept {
+    if (!attempt([this] { start(); })) stop();
+}
+
+VeltraneModule::~VeltraneModule() {
+    stop();
+}
+
+template <class Codec>
+void VeltraneModule::addBuiltIn() {
+    auto codec = std::make_unique<Codec>();
+    codecs_.add(session_, codec.get());
+    static_cast<void>(codec.release());
+}
+
+void VeltraneModule::start() {
+    // The module may have been loaded by a relative path, which means nothing once the host changes its directory.
+    os::moduleFolder();
+
+    constexpr int fromAvailableMemory = 0;
+    session_ = ORVOSession::createInstance(FileSpecifier::onDisk(os::uniqueTemporaryPath(temporaryFilePrefix)), 0);
+    session_->setMemoryLimit(fromAvailableMemory);
+    session_->setKeepFileReadDescriptor(false);
+    addBuiltIn<PngFormatCodec>();
+    addBuiltIn<BmpFormatCodec>();
+    addBuiltIn<JfifFormatCodec>();
+}
+
+void VeltraneModule::stop() {
+    ORVOSession::destroyInstance();
+    session_ = nullptr;
+    codecs_ = {};
+}
+
+unsigned Veltrane::GetNumCodecs() {
+    return theModule.codecs().count();
+}
+
+ImageFormatCodec* Veltrane::GetCodec(unsigned index) {
+    return theModule.codecs().at(index);
+}
+
+long Veltrane::RegisterFormatCodec(ImageFormatCodec* codec) {
+    if (!codec) return InvalidArgument;
+    return statusOf([&] {
+        theModule.codecs().add(theModule.session(), codec);
+        return Success;
+    });
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "os/File.h"
+
+namespace Orvo::os {
+
+/// A private file in the temporary folder that can be opened again by its path, and that goes with this object.
+///
+/// Where the system can name a file by its descriptor, the path is that name and the folder's entry is dropped at
+/// once, so that not even a crash leaves the file behind.
+class ScratchFile {
+public:
+    /// file() is not open when it could not be made.
+    explicit ScratchFile(std::string_view prefix);
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    ~ScratchFile();
+
+    File& file() { return file_; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    File file_;
+    bool listed_ = false;
+};
+
+}  // namespace Orvo::os
