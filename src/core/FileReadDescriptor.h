@@ -109,7 +109,9 @@ private:
 class FileReadDescriptor {
 public:
     explicit FileReadDescriptor(const FileSpecifier& file) { imp_->construct(file); }
-    FileReadDescriptor(DataStreamInterface* stream, ImageFormatCodec* codec) { imp_->constructFromStream(stream, codec); }
+    FileReadDescriptor(DataStreamInterface* stream, ImageFormatCodec* codec) {
+        imp_->constructFromStream(stream, codec);
+    }
     FileReadDescriptor(const FileReadDescriptor& other) { imp_->constructCopy(*other.imp_); }
 
     /// A copy that, unlike the one that the constructor makes, has the same frame selected.

@@ -6,7 +6,10 @@
 namespace Orvo {
 
 ReadRowProviderImp::ReadRowProviderImp(RowIteratorInterface* iterator, const DataModel& model)
-    : iterator_(iterator), model_(model.clone()), size_(iterator->getNumColumns(), iterator->getNumRows()), rowsLeft_(size_.y) {
+    : iterator_(iterator),
+      model_(model.clone()),
+      size_(iterator->getNumColumns(), iterator->getNumRows()),
+      rowsLeft_(size_.y) {
     iterator_->rewind();
     if (iterator_->getRowBytes() > rowBytes()) longRow_.resize(iterator_->getRowBytes());
 }

@@ -155,7 +155,8 @@ ProbeAnswer ORVOSession::findCodec(const FileSpecifier& file, ImageFormatCodec*&
     };
     ProbeAnswer answer = pass(ProbeClass::Signature, ProbeClass::Structure, [](auto said) { return said != NotMine; });
     for (const ProbeAnswer wanted : {Mine, Unsupported})
-        if (answer == NotMine) answer = pass(ProbeClass::Guess, ProbeClass::Guess, [=](auto said) { return said == wanted; });
+        if (answer == NotMine)
+            answer = pass(ProbeClass::Guess, ProbeClass::Guess, [=](auto said) { return said == wanted; });
     return answer;
 }
 

@@ -19,10 +19,15 @@ long connectTo(FileReadDescriptor&& descriptor, TemporaryCopy copy, ImagePipe*& 
     return Success;
 }
 
+long connectToFile(const FileSpecifier& file, TemporaryCopy copy, ImagePipe*& pipe) {
+    if (identifyImageFile(file, nullptr) != ProbeAnswer::Mine) return Failure;
+    return connectTo(FileReadDescriptor(file), std::move(copy), pipe);
+}
+
 long connectToCopy(TemporaryCopy copy, ImagePipe*& pipe) {
     if (!copy) return Failure;
     const FileSpecifier file = FileSpecifier::onDisk(copy->path());
-    return connectTo(FileReadDescriptor(file), std::move(copy), pipe);
+    return connectToFile(file, std::move(copy), pipe);
 }
 
 /// The image is decoded before this returns, so the stream is not needed afterwards.
@@ -32,13 +37,15 @@ long connectToStream(DataStreamInterface&& stream, ImageFormatCodec* codec, Imag
 
 ImageFormatCodec* codecFor(ImageFormat format) {
     const CodecList& codecs = VeltraneModule::instance().codecs();
-    return format == JfifFormat ? codecs.find<JfifFormatCodec>() : format == PngFormat ? codecs.find<PngFormatCodec>() : nullptr;
+    return format == JfifFormat  ? codecs.find<JfifFormatCodec>()
+           : format == PngFormat ? codecs.find<PngFormatCodec>()
+                                 : nullptr;
 }
 
 }  // namespace
 
 long Connect(char* path, ImagePipe*& pipe) {
-    return statusOf([&] { return path ? connectTo(FileReadDescriptor(FileSpecifier::onDisk(path)), nullptr, pipe) : Failure; });
+    return statusOf([&] { return path ? connectToFile(FileSpecifier::onDisk(path), nullptr, pipe) : Failure; });
 }
 
 long Connect(unsigned char* data, unsigned int length, ImagePipe*& pipe) {

@@ -22,7 +22,9 @@ template <class Make>
 long fromPath(HBITMAP& bitmap, const char* path, Make make) {
     bitmap = nullptr;
     return statusOf([&] {
-        FileReadDescriptor descriptor(FileSpecifier::onDisk(path ? path : ""));
+        const FileSpecifier file = FileSpecifier::onDisk(path ? path : "");
+        if (file.path().isEmpty() || identifyImageFile(file, nullptr) != ProbeAnswer::Mine) return Failure;
+        FileReadDescriptor descriptor(file);
         return fromDescriptor(bitmap, descriptor, make);
     });
 }

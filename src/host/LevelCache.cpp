@@ -52,17 +52,20 @@ Image& LevelCache::level(int index) {
     if (copy) return *copy;
 
     if (index == 0) {
-        copy = imageOf(chain<MapTransparentToBackground>(source_->readWhole(), std::bit_cast<std::uint32_t>(conditions_.background)));
+        copy = imageOf(chain<MapTransparentToBackground>(source_->readWhole(),
+                                                         std::bit_cast<std::uint32_t>(conditions_.background)));
     } else {
         const Vector2i whole = (*source_)->size();
         const Vector2i size(std::max(whole.x >> index, 1), std::max(whole.y >> index, 1));
-        copy = imageOf(Rows(makeResampler(level(0).readWhole().release(), size, ResamplerKind::Mitchell, true, conditions_.transparent)));
+        copy = imageOf(Rows(makeResampler(level(0).readWhole().release(), size, ResamplerKind::Mitchell, true,
+                                          conditions_.transparent)));
     }
     return *copy;
 }
 
 int LevelCache::levelFor(const Vector2i& targetSize) const {
     const Vector2i whole = (*source_)->size();
-    const double scale = std::max(static_cast<double>(targetSize.x) / whole.x, static_cast<double>(targetSize.y) / whole.y);
+    const double scale =
+        std::max(static_cast<double>(targetSize.x) / whole.x, static_cast<double>(targetSize.y) / whole.y);
     return scale > 1 ? 0 : std::min(static_cast<int>(std::log(1 / scale) / std::log(2.0)), deepestLevel);
 }

@@ -45,7 +45,8 @@ long OrvoImagePipe::read(const Vector2i& targetSize, int offsetX, int offsetY, i
                          int quality, int layout, void** buffer, int bufferWidth, int bufferHeight, int pasteX,
                          int pasteY, int flags) {
     const View view{targetSize, {offsetX, offsetY}, {regionWidth, regionHeight}, quality == SmoothQuality};
-    Canvas canvas{static_cast<Layout>(layout), buffer ? *buffer : nullptr, view.regionSize, {}, (flags & clearFirstFlags) != 0};
+    Canvas canvas{
+        static_cast<Layout>(layout), buffer ? *buffer : nullptr, view.regionSize, {}, (flags & clearFirstFlags) != 0};
     if (isColor(layout)) {
         if (bufferWidth != 0 || bufferHeight != 0) canvas.size = {bufferWidth, bufferHeight};
         canvas.pasteAt = {pasteX, pasteY};
@@ -64,10 +65,13 @@ long OrvoImagePipe::read(const Vector2i& targetSize, int offsetX, int offsetY, i
 }
 
 bool OrvoImagePipe::accepts(const View& view, const Canvas& canvas) const {
-    const auto fits = [](int start, int length, int limit) { return start >= 0 && length > 0 && std::int64_t{start} + length <= limit; };
+    const auto fits = [](int start, int length, int limit) {
+        return start >= 0 && length > 0 && std::int64_t{start} + length <= limit;
+    };
     const bool knownLayout = canvas.layout >= BitonalLayout && canvas.layout <= BgraLayout;
     return canvas.pixels && knownLayout && (canvas.layout != IndexedLayout || isBitonal()) &&
-           fits(canvas.pasteAt.x, view.regionSize.x, canvas.size.x) && fits(canvas.pasteAt.y, view.regionSize.y, canvas.size.y);
+           fits(canvas.pasteAt.x, view.regionSize.x, canvas.size.x) &&
+           fits(canvas.pasteAt.y, view.regionSize.y, canvas.size.y);
 }
 
 Rows OrvoImagePipe::rowsOf(const View& view, bool mayUseReducedLevel) {
@@ -76,7 +80,8 @@ Rows OrvoImagePipe::rowsOf(const View& view, bool mayUseReducedLevel) {
         return levels_.level(0).readWhole();
     if (!hasTarget) return nullptr;
 
-    ImageTransform transform(&levels_.level(mayUseReducedLevel ? levels_.levelFor(view.targetSize) : 0), view.regionSize);
+    ImageTransform transform(&levels_.level(mayUseReducedLevel ? levels_.levelFor(view.targetSize) : 0),
+                             view.regionSize);
     transform.setFrame({view.offset.x - 0.5, view.offset.y - 0.5}, {view.targetSize.x, 0}, {0, view.targetSize.y});
     transform.setPreserveTransparency(transparent_);
     return Rows(view.smooth ? transform.buildPipeline(ResamplerKind::Mitchell, true, false)
@@ -93,20 +98,25 @@ Rows OrvoImagePipe::colorBitonal(Rows rows) const {
     const auto colors = bitonalColors();
     switch (rows->dataModel().colorKind()) {
         case ColorKind::Bitonal: return chain<PromoteDataModel>(std::move(rows), paletteOf(colors));
-        case ColorKind::Gray: return chain<ConvertGrayToPaletted>(std::move(rows), rampStart, rampEnd, &colors[0], &colors[1]);
+        case ColorKind::Gray:
+            return chain<ConvertGrayToPaletted>(std::move(rows), rampStart, rampEnd, &colors[0], &colors[1]);
         default:
-            return chain<ApplyBitonalColorsToRgb>(std::move(rows), rampStart, rampEnd, &colors[0], &colors[1], rampSteps, transparent_);
+            return chain<ApplyBitonalColorsToRgb>(std::move(rows), rampStart, rampEnd, &colors[0], &colors[1],
+                                                  rampSteps, transparent_);
     }
 }
 
 Rows OrvoImagePipe::grayBitonal(Rows rows) const {
-    if (rows->dataModel().colorKind() == ColorKind::Bitonal) rows = chain<PromoteDataModel>(std::move(rows), RgbGrayModel());
+    if (rows->dataModel().colorKind() == ColorKind::Bitonal)
+        rows = chain<PromoteDataModel>(std::move(rows), RgbGrayModel());
     const bool blackInk = foreground_.r == 0 && foreground_.g == 0 && foreground_.b == 0;
     return blackInk ? chain<InvertGray>(std::move(rows)) : std::move(rows);
 }
 
 void OrvoImagePipe::deliver(Rows rows, const Canvas& canvas) const {
-    const auto pasteAs = [&](const DataModel& model) { Image(canvas.pixels, canvas.size, model)->paste(rows.release(), {}, false); };
+    const auto pasteAs = [&](const DataModel& model) {
+        Image(canvas.pixels, canvas.size, model)->paste(rows.release(), {}, false);
+    };
     switch (canvas.layout) {
         case BitonalLayout: return pasteAs(BitonalModel());
         case GrayLayout:
@@ -127,7 +137,8 @@ void OrvoImagePipe::deliverInColor(Rows rows, const Canvas& canvas) const {
     // Rows without a colour model are about to be refused, and that must leave the buffer as it is.
     if (transparent_ && canvas.clearFirst && canFit(rows->dataModel(), rgba)) {
         const auto [red, green, blue, alpha] = background_;
-        target->setFillValue(PixelValue::of(ValueType::Rgba, RgbaEntry{swapped ? blue : red, green, swapped ? red : blue, 0}));
+        target->setFillValue(
+            PixelValue::of(ValueType::Rgba, RgbaEntry{swapped ? blue : red, green, swapped ? red : blue, 0}));
         target->clear();
     }
     target->paste(rows.release(), canvas.pasteAt, transparent_);

@@ -14,8 +14,9 @@ public:
     /// `copy` is the file that the image reads from, if it is one that has to go with the pipe.
     OrvoImagePipe(TemporaryCopy copy, std::unique_ptr<Orvo::Image> image, bool transparent);
 
-    long read(const Orvo::Vector2i& targetSize, int offsetX, int offsetY, int regionWidth, int regionHeight, int quality,
-              int layout, void** buffer, int bufferWidth, int bufferHeight, int pasteX, int pasteY, int flags) override;
+    long read(const Orvo::Vector2i& targetSize, int offsetX, int offsetY, int regionWidth, int regionHeight,
+              int quality, int layout, void** buffer, int bufferWidth, int bufferHeight, int pasteX, int pasteY,
+              int flags) override;
     Orvo::Vector2i size() override { return levels_.source()->size(); }
     void setBackgroundColor(const unsigned char rgba[4]) override;
     long setColor(int which, const unsigned char rgba[4]) override;

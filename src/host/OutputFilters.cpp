@@ -55,7 +55,9 @@ ApplyBitonalColorsToRgb::ApplyBitonalColorsToRgb(RowProviderInterface* input, st
     replaceModel(RgbModel(keepAlpha ? 32 : 24));
     steps = std::max<int>(steps, high);
     for (int level = 0; level <= topLevel; ++level) {
-        const std::int64_t step = level < low ? 0 : level < high ? std::int64_t{level} * steps / (high - low + 1) : steps;
+        const std::int64_t step = level < low    ? 0
+                                  : level < high ? std::int64_t{level} * steps / (high - low + 1)
+                                                 : steps;
         const auto climb = [&](int from, int to) { return from + step * (to - from) / steps; };
         colors_[level] = step >= steps - 1 ? *b : between(*a, *b, a->a, climb);
     }
@@ -80,7 +82,9 @@ ConvertGrayToPaletted::ConvertGrayToPaletted(RowProviderInterface* input, std::u
     for (int level = 0; level <= topLevel; ++level) {
         const auto climb = [level](int from, int to) { return from + 0.5 + level * (to - from) / 255.0; };
         ramp[level] = std::bit_cast<std::uint32_t>(level == topLevel ? *b : between(*a, *b, gray.alpha(level), climb));
-        indices_[level] = level < low ? 0 : level < high ? std::min(level * (topLevel / (high - low)), topLevel) : topLevel;
+        indices_[level] = level < low    ? 0
+                          : level < high ? std::min(level * (topLevel / (high - low)), topLevel)
+                                         : topLevel;
     }
     replaceModel(RgbPaletteModel(ramp.size(), ramp.data()));
 }

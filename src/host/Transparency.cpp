@@ -37,7 +37,8 @@ void changeModel(Image& image, Change change) {
 }
 
 template <class Model>
-void applyAlphaTable(const FormatCodecTransparency& property, bool (FormatCodecTransparency::*getTable)(unsigned char*) const, Image& image) {
+void applyAlphaTable(const FormatCodecTransparency& property,
+                     bool (FormatCodecTransparency::*getTable)(unsigned char*) const, Image& image) {
     AlphaTable table;
     table.fill(255);
     (property.*getTable)(table.data());
@@ -62,7 +63,8 @@ void applyKeyColors(const FormatCodecTransparency& property, ImageFormatCodec* c
             image->setDataModel(RgbModel(32));
             // The rows of a PNG have their alpha already, from a comparison that saw all 16 bits of each sample.
             if (dynamic_cast<PngFormatCodec*>(codec)) return;
-            return image->paste(chain<OrvoFilters::RgbaTransparency>(image.readWhole(), keys.size(), keys.data()).release(), {}, false);
+            return image->paste(
+                chain<OrvoFilters::RgbaTransparency>(image.readWhole(), keys.size(), keys.data()).release(), {}, false);
         case ColorKind::Palette:
             return changeModel<RgbPaletteModel>(image, [&](RgbPaletteModel& palette) {
                 for (int index = 0; index < palette.entryCount(); ++index)

@@ -23,7 +23,8 @@ private:
 /// Gives every pixel of alpha 0 one colour, so that whatever the file hides there cannot bleed into its neighbours.
 class MapTransparentToBackground final : public Orvo::InPlaceFilter {
 public:
-    MapTransparentToBackground(Orvo::RowProviderInterface* input, std::uint32_t value) : InPlaceFilter(input), value_(value) {}
+    MapTransparentToBackground(Orvo::RowProviderInterface* input, std::uint32_t value)
+        : InPlaceFilter(input), value_(value) {}
 
 private:
     void changeRow(std::uint8_t* row, int width) override;

@@ -9,6 +9,11 @@
 
 namespace Orvo::test {
 
+/// A 32-bit pixel.
+constexpr std::uint32_t rgba(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha = 255) {
+    return red | green << 8 | blue << 16 | std::uint32_t{alpha} << 24;
+}
+
 /// A picture in a plain array: rows of `bits` bits a pixel, each padded with zeros to a whole byte.
 struct Raster {
     Raster() = default;

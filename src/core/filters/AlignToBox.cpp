@@ -28,7 +28,8 @@ void AlignToBox::makeRow(int y, DataBuffer& row) {
     } else {
         readInputRow(static_cast<int>(inputY), inputRow());
         copier_->fill(row.data(), 0, fill_, coveredStart_);
-        copier_->copy(row.data(), coveredStart_, inputRow().data(), coveredStart_ + offset_.x, coveredEnd_ - coveredStart_);
+        copier_->copy(row.data(), coveredStart_, inputRow().data(), coveredStart_ + offset_.x,
+                      coveredEnd_ - coveredStart_);
     }
     copier_->fill(row.data(), coveredEnd_, fill_, width - coveredEnd_);
 }

@@ -97,11 +97,13 @@ void YResampler::readIntoWindow(int inputY) {
 void YResampler::mixWindow(int y, std::uint8_t* target) {
     contributionsOf(y, contributions_);
     const int last = contributions_.last();
-    for (int inputY = std::max(nextInputRow(), last - windowRows_ + 1); inputY <= last; ++inputY) readIntoWindow(inputY);
+    for (int inputY = std::max(nextInputRow(), last - windowRows_ + 1); inputY <= last; ++inputY)
+        readIntoWindow(inputY);
 
     taps_.clear();
     for (int tap = 0; tap < contributions_.count(); ++tap)
-        if (const std::int64_t weight = contributions_.weights[tap]) taps_.add(windowRow(contributions_.first + tap), weight);
+        if (const std::int64_t weight = contributions_.weights[tap])
+            taps_.add(windowRow(contributions_.first + tap), weight);
     rowRoutines().mixRows(target, taps_, pixelBytes_, isOpaqueRgb(dataModel()));
 }
 

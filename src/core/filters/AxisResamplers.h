@@ -46,7 +46,9 @@ private:
     void accumulate(int y, std::uint8_t* target);
     void contributionsOf(int y, Contributions& out) const;
     void readIntoWindow(int inputY);
-    std::uint8_t* windowRow(int inputY) { return &window_[static_cast<std::size_t>(inputY % windowRows_) * windowStride_]; }
+    std::uint8_t* windowRow(int inputY) {
+        return &window_[static_cast<std::size_t>(inputY % windowRows_) * windowStride_];
+    }
 
     std::unique_ptr<Resampler> kernel_;
     std::vector<int> rows_;

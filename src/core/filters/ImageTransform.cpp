@@ -20,7 +20,8 @@ Rows readSubSampled(FileReadDescriptorImp& file, const Extent& region, const Vie
     if (!file.computeSubSampledRegion(region.size(), oriented(plan.drawnSize, plan.orientation), first, second))
         return Rows(file.readRegion(region.size(), region.min, &model));
     const auto distance = [&](const Vector2i& size) { return std::abs(std::int64_t{size.x} - plan.drawnSize.x); };
-    return Rows(file.readSubsampledRegion(region.size(), region.min, distance(first) < distance(second) ? first : second, &model));
+    return Rows(file.readSubsampledRegion(region.size(), region.min,
+                                          distance(first) < distance(second) ? first : second, &model));
 }
 
 /// The clip of the oriented image, possibly at another size.

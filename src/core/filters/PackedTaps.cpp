@@ -22,7 +22,8 @@ int limbsNeededFor(std::int64_t weight) {
 
 }  // namespace
 
-ColumnTaps::ColumnTaps(std::span<const Contributions> pixels, int bytesPerPixel) : count(static_cast<int>(pixels.size())) {
+ColumnTaps::ColumnTaps(std::span<const Contributions> pixels, int bytesPerPixel)
+    : count(static_cast<int>(pixels.size())) {
     const int perStep = tapsPerStep(bytesPerPixel);
     for (const Contributions& pixel : pixels) {
         steps = std::max(steps, divideRoundingUp(pixel.count(), perStep));

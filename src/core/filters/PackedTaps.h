@@ -44,7 +44,7 @@ struct ColumnTaps {
     int count = 0;
     int steps = 0;
     int limbs = 0;
-    std::vector<int> sourceOffsets;  ///< in bytes, for each pixel of each group
+    std::vector<int> sourceOffsets;        ///< in bytes, for each pixel of each group
     std::vector<std::size_t> groupStarts;  ///< neighbouring groups that have the same weights share them
     std::vector<std::int16_t> weights;
 };

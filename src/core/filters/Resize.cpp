@@ -46,18 +46,21 @@ Rows resizeWindow(Rows rows, const Vector2i& size, const Extent& window, const R
     if (sourceSize == size || !hasKernel(method.kind) || std::min({sourceSize.x, sourceSize.y, size.x, size.y}) < 2)
         return chain<Scale>(std::move(rows), size, window);
 
-    const Vector2i step = method.allowStepScaling ? Vector2i(stepSize(sourceSize.x, size.x), stepSize(sourceSize.y, size.y)) : size;
+    const Vector2i step =
+        method.allowStepScaling ? Vector2i(stepSize(sourceSize.x, size.x), stepSize(sourceSize.y, size.y)) : size;
     rows = withColorKind(std::move(rows));
     const ColorKind kind = mixingKindOf(rows->dataModel(), method.preserveTransparency);
     if (kind == ColorKind::None && rows->dataModel().bitsPerPixel() > 8 && step == size) return nullptr;
-    const auto resampleAs = kind == ColorKind::Rgb ? resample<RgbXResampler, RgbYResampler> : resample<GrayXResampler, GrayYResampler>;
+    const auto resampleAs =
+        kind == ColorKind::Rgb ? resample<RgbXResampler, RgbYResampler> : resample<GrayXResampler, GrayYResampler>;
     return resampleAs(std::move(rows), size, step, window, method.kind);
 }
 
 RowProviderInterface* makeResampler(RowProviderInterface* input, const Vector2i& size, ResamplerKind resamplerKind,
                                     bool allowStepScaling, bool preserveTransparency) {
     if (!input || size.x <= 0 || size.y <= 0) return makeScale(input, size);
-    return resizeWindow(Rows(input), size, Extent({}, size), {resamplerKind, allowStepScaling, preserveTransparency}).release();
+    return resizeWindow(Rows(input), size, Extent({}, size), {resamplerKind, allowStepScaling, preserveTransparency})
+        .release();
 }
 
 RowProviderInterface* makeScale(RowProviderInterface* input, const Vector2i& size) {

@@ -20,7 +20,8 @@ bool isHorizontal(const Vector2d& axis) {
 
 /// One axis of the oriented image as it is drawn.
 struct Axis {
-    Axis(int pixels, double drawnLength) : count(pixels), zoom(drawnLength / pixels), sourcePerOutput(pixels / drawnLength) {}
+    Axis(int pixels, double drawnLength)
+        : count(pixels), zoom(drawnLength / pixels), sourcePerOutput(pixels / drawnLength) {}
 
     /// Lays out the source pixels from `first` to `last` under a box that starts at `position` of the whole drawing.
     void place(int first, int last, double position, bool upright) {
@@ -54,7 +55,8 @@ struct Axis {
 
 /// The source pixels under a box whose first pixel is at `corner` of the drawing and whose sides are turned by
 /// `angle`. A box that starts inside the last row or column is still over the image.
-std::optional<Extent> pixelsUnder(const Vector2d& corner, const Vector2i& boxSize, double angle, const Axis& x, const Axis& y) {
+std::optional<Extent> pixelsUnder(const Vector2d& corner, const Vector2i& boxSize, double angle, const Axis& x,
+                                  const Axis& y) {
     Vector2d along(boxSize.x - 1, 0);
     Vector2d down(0, boxSize.y - 1);
     along.rotate(angle);
@@ -69,7 +71,8 @@ std::optional<Extent> pixelsUnder(const Vector2d& corner, const Vector2i& boxSiz
     image.max = {x.count, y.count};
     Extent clip;
     if (!image.clipPolygon(polygon.size(), polygon.data(), clip)) return std::nullopt;
-    for (Vector2i* end : {&clip.min, &clip.max}) *end = {std::clamp(end->x, 0, x.count - 1), std::clamp(end->y, 0, y.count - 1)};
+    for (Vector2i* end : {&clip.min, &clip.max})
+        *end = {std::clamp(end->x, 0, x.count - 1), std::clamp(end->y, 0, y.count - 1)};
     return clip;
 }
 

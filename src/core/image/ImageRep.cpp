@@ -47,7 +47,8 @@ RowProviderInterface* ImageImp::read(const Vector2i& size, const Vector2i& origi
 
 void ImageImp::requireInside(const Vector2i& size, const Vector2i& origin, std::string_view operation) const {
     if (!liesWithin(origin.x, size.x, size_.x) || !liesWithin(origin.y, size.y, size_.y))
-        fail<ImageException>(std::string("Image::").append(operation).append(": Region Out Of Bounds"), ImageException::OutOfBounds);
+        fail<ImageException>(std::string("Image::").append(operation).append(": Region Out Of Bounds"),
+                             ImageException::OutOfBounds);
 }
 
 Rows ImageImp::fit(Rows rows, std::string_view operation) const {

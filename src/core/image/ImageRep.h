@@ -62,7 +62,8 @@ public:
     virtual void setDataModel(const DataModel& model) = 0;
 
     /// The region is given in the image's own axes.
-    virtual RowProviderInterface* readOriented(const Vector2i& size, const Vector2i& origin, Orientation orientation) = 0;
+    virtual RowProviderInterface* readOriented(const Vector2i& size, const Vector2i& origin,
+                                               Orientation orientation) = 0;
     virtual RowProviderInterface* read(const Vector2i& size, const Vector2i& origin) = 0;
     /// Gives every pixel the fill value.
     virtual void clear() = 0;

@@ -41,7 +41,8 @@ bool StaticImage::canReadInPlace(const RowProviderInterface& rows, int x) const 
 
 void StaticImage::writeRows(RowProviderInterface& rows, const Vector2i& origin, Orientation orientation,
                             std::unique_ptr<PixelCopier> copier) {
-    if (!copier && !canReadInPlace(rows, origin.x)) copier = owned(createPixelCopier(model_->dataType(), false, nullptr));
+    if (!copier && !canReadInPlace(rows, origin.x))
+        copier = owned(createPixelCopier(model_->dataType(), false, nullptr));
     const bool bottomUp = orientation == Orientation::BottomUp;
     ProgressCallback* callback = bottomUp ? nullptr : session().progressCallback();
     const int total = std::min(rows.rowsRemaining(), rows.size().y);
@@ -52,7 +53,9 @@ void StaticImage::writeRows(RowProviderInterface& rows, const Vector2i& origin, 
         std::uint8_t* target = row(bottomUp ? size_.y - 1 - origin.y - done : origin.y + done);
         if (copier) {
             rows.readRow(source);
-            forEachRun(rows, [&](int start, int length) { copier->copy(target, origin.x + start, source.data(), start, length); });
+            forEachRun(rows, [&](int start, int length) {
+                copier->copy(target, origin.x + start, source.data(), start, length);
+            });
         } else {
             StaticBuffer inPlace(target + std::ptrdiff_t{origin.x} * model_->bitsPerPixel() / 8, sourceBytes);
             rows.readRow(inPlace);
@@ -67,8 +70,10 @@ void StaticImage::paste(RowProviderInterface* rows, const Vector2i& origin, bool
     requireInside(source->size(), origin, "paste");
     PixelValue key = fill_;
     if (transparent)
-        transparent = model_->colorKind() == ColorKind::Rgb ? hasTransparency(*model_) : prepareTransparency(source, key);
-    writeRows(*source, origin, Orientation::TopDown, transparent ? owned(createPixelCopier(model_->dataType(), true, &key)) : nullptr);
+        transparent =
+            model_->colorKind() == ColorKind::Rgb ? hasTransparency(*model_) : prepareTransparency(source, key);
+    writeRows(*source, origin, Orientation::TopDown,
+              transparent ? owned(createPixelCopier(model_->dataType(), true, &key)) : nullptr);
 }
 
 void StaticImage::pasteBottomUp(RowProviderInterface* rows, const Vector2i& origin, bool transparent) {
@@ -76,7 +81,8 @@ void StaticImage::pasteBottomUp(RowProviderInterface* rows, const Vector2i& orig
     requireInside(source->size(), origin, "paste");
     PixelValue key = fill_;
     transparent = transparent && prepareTransparency(source, key);
-    writeRows(*source, origin, Orientation::BottomUp, transparent ? owned(createPixelCopier(model_->dataType(), true, &key)) : nullptr);
+    writeRows(*source, origin, Orientation::BottomUp,
+              transparent ? owned(createPixelCopier(model_->dataType(), true, &key)) : nullptr);
 }
 
 void StaticImage::blend(RowProviderInterface* rows, const Vector2i& origin, int alpha, bool transparent) {

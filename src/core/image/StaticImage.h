@@ -13,9 +13,12 @@ public:
     StaticImage() : ImageImp("StaticImage") {}
 
     void constructFromFile(const FileReadDescriptor& /*descriptor*/, TileClass /*tileClass*/) override {}
-    void constructFromRows(RowProviderInterface* rows, RowOrder /*order*/, TileClass /*tileClass*/) override { delete rows; }
+    void constructFromRows(RowProviderInterface* rows, RowOrder /*order*/, TileClass /*tileClass*/) override {
+        delete rows;
+    }
     void constructOverBuffer(void* buffer, const Vector2i& size, const DataModel& model) override;
-    void construct(const Vector2i& /*size*/, const DataModel& /*model*/, PixelValue /*fill*/, TileClass /*tileClass*/) override {}
+    void construct(const Vector2i& /*size*/, const DataModel& /*model*/, PixelValue /*fill*/,
+                   TileClass /*tileClass*/) override {}
     void constructCopy(const ImageRep& /*source*/) override {}
 
     bool isSameImage(const ImageRep& other) const override;

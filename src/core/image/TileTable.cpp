@@ -129,7 +129,8 @@ void TileTable::writeTiles(const TilePosition& first, int count, const std::uint
     for (int k = 0; k < count; ++k) targets[k] = copyOnWrite(firstIndex + k);
     const auto target = [&](int k) { return targets[k].get(); };
     forEachPageRun(count, target, [&](const TileVolume& volume, const auto& pages, std::ptrdiff_t offset) {
-        volume.pager.writePages(volume.handle, pages.data(), static_cast<int>(pages.size()), data + offset * grid_.tileBytes());
+        volume.pager.writePages(volume.handle, pages.data(), static_cast<int>(pages.size()),
+                                data + offset * grid_.tileBytes());
     });
     for (const TileRef& tile : targets) tile->setEmpty(false);
     std::ranges::move(targets, tiles_.begin() + firstIndex);

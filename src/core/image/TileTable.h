@@ -22,7 +22,9 @@ public:
 
 private:
     struct Release {
-        void operator()(ReadManyWriteOneLock* lock) const { use == Use::Read ? lock->releaseRead() : lock->releaseWrite(); }
+        void operator()(ReadManyWriteOneLock* lock) const {
+            use == Use::Read ? lock->releaseRead() : lock->releaseWrite();
+        }
         Use use;
     };
 
@@ -37,7 +39,8 @@ public:
     void createBlank(const TileGrid& grid);
     void createBlankUnlocked(const TileGrid& grid);
     /// Tiles over a volume of `source`, which `createVolume` is asked for once nothing else can fail.
-    void createOverSource(const TileGrid& grid, PagingSystemInterface& source, const std::function<PagingHandle()>& createVolume);
+    void createOverSource(const TileGrid& grid, PagingSystemInterface& source,
+                          const std::function<PagingHandle()>& createVolume);
     void shareFrom(const TileTable& other);
 
     const TileGrid& grid() const { return grid_; }

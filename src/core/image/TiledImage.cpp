@@ -37,7 +37,8 @@ void TiledImage::clear() {
     for (int row = 0; row < grid().down; ++row) tellReactors({row, 0}, grid().across);
 }
 
-void TiledImage::write(RowProviderInterface& rows, const Vector2i& origin, Orientation orientation, const WriteMode& mode) {
+void TiledImage::write(RowProviderInterface& rows, const Vector2i& origin, Orientation orientation,
+                       const WriteMode& mode) {
     requireInside(oriented(rows.size(), orientation), origin, mode.alpha ? "blend" : "paste");
     TiledImageDecomposer(*this, rows, origin, orientation, mode).decompose();
 }
@@ -51,7 +52,8 @@ void TiledImage::paste(RowProviderInterface* rows, const Vector2i& origin, bool 
 
 void TiledImage::blend(RowProviderInterface* rows, const Vector2i& origin, int alpha, bool transparent) {
     const Rows source = fitForBlend(Rows(rows));
-    write(*source, origin, Orientation::TopDown, {.transparent = transparent && hasTransparency(source->dataModel()), .alpha = alpha});
+    write(*source, origin, Orientation::TopDown,
+          {.transparent = transparent && hasTransparency(source->dataModel()), .alpha = alpha});
 }
 
 void TiledImage::pasteOriented(RowProviderInterface* rows, const Vector2i& origin, Orientation orientation) {
@@ -93,7 +95,8 @@ void TiledImage::fillBytes(void* target, int byteCount) const {
 }
 
 void TiledImage::fetchTiles(const TilePosition& first, int step, int count, void* data) const {
-    tiles_.readTiles(first, step, count, static_cast<std::uint8_t*>(data), [this](std::uint8_t* tile) { fillBytes(tile, tileBytes()); });
+    tiles_.readTiles(first, step, count, static_cast<std::uint8_t*>(data),
+                     [this](std::uint8_t* tile) { fillBytes(tile, tileBytes()); });
 }
 
 void TiledImage::storeTiles(const TilePosition& first, int count, const void* data) {

@@ -59,7 +59,9 @@ public:
     const TileGrid& grid() const { return tiles_.grid(); }
     int tileBytes() const { return grid().tileBytes(); }
     int tileRowBytes() const { return grid().rowBytes; }
-    TilePosition tilePositionOf(int pixelRow, int pixelColumn) const { return {pixelRow / grid().edge, pixelColumn / grid().edge}; }
+    TilePosition tilePositionOf(int pixelRow, int pixelColumn) const {
+        return {pixelRow / grid().edge, pixelColumn / grid().edge};
+    }
     bool isTileEmpty(const TilePosition& position) const { return tiles_.tileAt(position).isEmpty(); }
 
     /// Holds the lock of a tile until the lease is dropped.

@@ -24,7 +24,8 @@ std::optional<TileClass> classWithEdge(int edge, TileClass request, const DataMo
     for (const TileClass candidate : {Edge64, Edge128, Edge256, Edge512, Edge1024}) {
         Vector2i tileSize;
         tileClassEdge(candidate, tileSize.x, tileSize.y);
-        const bool wanted = request == Automatic ? model.isTileClassValid(candidate) : candidate == resolve(request, model);
+        const bool wanted =
+            request == Automatic ? model.isTileClassValid(candidate) : candidate == resolve(request, model);
         if (wanted && tileSize.x == edge) return candidate;
     }
     return std::nullopt;
@@ -32,7 +33,8 @@ std::optional<TileClass> classWithEdge(int edge, TileClass request, const DataMo
 
 }  // namespace
 
-TiledImage::TiledImage() : ImageImp("TiledImage"), imageLock_(owned(session().runTime()->createReadManyWriteOneLock())) {}
+TiledImage::TiledImage()
+    : ImageImp("TiledImage"), imageLock_(owned(session().runTime()->createReadManyWriteOneLock())) {}
 
 TiledImage::~TiledImage() {
     const LockLease lease(imageLock_.get(), LockLease::Use::Write);
@@ -114,7 +116,8 @@ void TiledImage::constructFromFile(const FileReadDescriptor& descriptor, TileCla
 
     const bool upright = order == RowOrder::TopDown;
     const bool direct = upright && tryDirectRead(descriptor, tileClass);
-    if (!direct && !(upright && tryDelayLoad(descriptor, tileClass))) constructFromRows(file.rowProvider(), order, tileClass);
+    if (!direct && !(upright && tryDelayLoad(descriptor, tileClass)))
+        constructFromRows(file.rowProvider(), order, tileClass);
     if (direct || !upright || session().keepFileReadDescriptor()) keptDescriptor_ = descriptor.copyAtSameFrame();
     fileCanSubSample_ = keptDescriptor_ && upright && file.supports(ReadFeature::SubSampling);
     constructed_ = true;

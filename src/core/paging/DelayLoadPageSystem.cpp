@@ -21,7 +21,8 @@ int runLength(const DelayLoadVolume& file, std::span<const PagingHandle> pages) 
 
 }  // namespace
 
-DelayLoadVolume::DelayLoadVolume(const FileReadDescriptor& source, const TileGrid& tileGrid, PagingSystemInterface* cache)
+DelayLoadVolume::DelayLoadVolume(const FileReadDescriptor& source, const TileGrid& tileGrid,
+                                 PagingSystemInterface* cache)
     : FileVolume(source, tileGrid), entries(cache ? grid.count() : 0) {
     if (!cache) return;
     tempVolume = cache->createVolume(grid.down, grid.across, grid.tileBytes());
@@ -69,7 +70,8 @@ PagingHandle DelayLoadPageSystem::getPage(const PagingHandle& volume, int row, i
 
 void DelayLoadPageSystem::releasePage(const PagingHandle& volume, const PagingHandle& page) {
     DelayLoadVolume& file = volumeOf(volume);
-    if (file.caches() && file.inUse[page]) cache_.releasePage(file.tempVolume, std::exchange(file.entries[page], {}).page);
+    if (file.caches() && file.inUse[page])
+        cache_.releasePage(file.tempVolume, std::exchange(file.entries[page], {}).page);
     FilePagingSystem::releasePage(volume, page);
 }
 
@@ -89,7 +91,8 @@ void DelayLoadPageSystem::readPages(const PagingHandle& volume, int count, const
     }
 }
 
-void DelayLoadPageSystem::writePages(const PagingHandle& volume, const PagingHandle* pages, int count, const void* data) {
+void DelayLoadPageSystem::writePages(const PagingHandle& volume, const PagingHandle* pages, int count,
+                                     const void* data) {
     DelayLoadVolume& file = volumeOf(volume);
     if (!file.caches()) return;
     const std::span written(pages, count);

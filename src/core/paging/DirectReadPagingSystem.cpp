@@ -7,7 +7,8 @@
 namespace Orvo {
 
 DirectReadVolume::DirectReadVolume(const FileReadDescriptor& source, const TileGrid& tileGrid)
-    : FileVolume(source, tileGrid), tiles(dynamic_cast<DirectTileReadInterface*>(&descriptor->getImp()->currentFrame())) {
+    : FileVolume(source, tileGrid),
+      tiles(dynamic_cast<DirectTileReadInterface*>(&descriptor->getImp()->currentFrame())) {
     if (!tiles || tiles->getTileSize(0) != grid.edge) failAsCorrupt();
 }
 

@@ -18,7 +18,8 @@ public:
 
     bool isWritable(const PagingHandle& /*volume*/) override { return false; }
     void readPages(const PagingHandle& volume, int count, const PagingHandle* pages, void* buffer) override;
-    void writePages(const PagingHandle& /*volume*/, const PagingHandle* /*pages*/, int /*count*/, const void* /*data*/) override {}
+    void writePages(const PagingHandle& /*volume*/, const PagingHandle* /*pages*/, int /*count*/,
+                    const void* /*data*/) override {}
 };
 
 }  // namespace Orvo

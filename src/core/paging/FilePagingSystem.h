@@ -41,7 +41,8 @@ public:
         Volume& file = volumeOf(volume);
         if (file.inUse[page]) --file.pagesInUse;
         file.inUse[page] = false;
-        if (file.pagesInUse == 0) volumes_.remove_if([address = &file](const Volume& other) { return &other == address; });
+        if (file.pagesInUse == 0)
+            volumes_.remove_if([address = &file](const Volume& other) { return &other == address; });
     }
 
     void readPage(const PagingHandle& volume, const PagingHandle& page, void* buffer) override {
@@ -58,7 +59,9 @@ protected:
         return reinterpret_cast<std::intptr_t>(&volumes_.emplace_back(std::forward<Arguments>(arguments)...));
     }
 
-    static Volume& volumeOf(PagingHandle volume) { return *reinterpret_cast<Volume*>(static_cast<std::intptr_t>(volume)); }
+    static Volume& volumeOf(PagingHandle volume) {
+        return *reinterpret_cast<Volume*>(static_cast<std::intptr_t>(volume));
+    }
 
 private:
     std::list<Volume> volumes_;

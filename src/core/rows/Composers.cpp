@@ -40,7 +40,9 @@ void TiledRowComposer::stitchLine(std::uint8_t* row) {
         columnStitcher_->setNeighborTarget(neighborRow_.data(), cursor_.step());
         neighborLine_ = next;
     }
-    forEachPiece([this](const std::uint8_t* slab, int offset, int /*done*/, int count) { stitcher_->stitch(slab, offset, count); });
+    forEachPiece([this](const std::uint8_t* slab, int offset, int /*done*/, int count) {
+        stitcher_->stitch(slab, offset, count);
+    });
 }
 
 bool TiledRowComposer::readRow(DataBuffer& row) {
@@ -55,7 +57,9 @@ bool TiledRowComposer::readRow(DataBuffer& row) {
 }
 
 StaticImageRowComposer::StaticImageRowComposer(const StaticImage& image, const Extent& region, Orientation orientation)
-    : image_(image), cursor_(isKnown(orientation) ? region : Extent({}, {}), orientation), stitcher_(stitcherFor(image, orientation)) {}
+    : image_(image),
+      cursor_(isKnown(orientation) ? region : Extent({}, {}), orientation),
+      stitcher_(stitcherFor(image, orientation)) {}
 
 bool StaticImageRowComposer::readRow(DataBuffer& row) {
     if (rowsRemaining() == 0) return false;

@@ -62,7 +62,9 @@ void TiledImageDecomposer::splitNextRows() {
         columnSplitter_->setNeighborSource(neighborRow_.data(), cursor_.step());
         cursor_.advance();
     }
-    forEachPiece([&](std::uint8_t* slab, int offset, int done, int count) { splitter_->split(slab + rowOffset, offset, done, count); });
+    forEachPiece([&](std::uint8_t* slab, int offset, int done, int count) {
+        splitter_->split(slab + rowOffset, offset, done, count);
+    });
 }
 
 void TiledImageDecomposer::decompose() {

@@ -30,18 +30,21 @@ constexpr bool takesColumns(Orientation orientation) {
 /// Whether the first line is the region's last row or column.
 constexpr bool takesLinesBackward(Orientation orientation) {
     using enum Orientation;
-    return orientation == RightLeft || orientation == RightLeftUpward || orientation == BottomUp || orientation == BottomUpMirrored;
+    return orientation == RightLeft || orientation == RightLeftUpward || orientation == BottomUp ||
+           orientation == BottomUpMirrored;
 }
 
 /// Whether each line starts at its right or lower end.
 constexpr bool mirrorsLines(Orientation orientation) {
     using enum Orientation;
-    return orientation == LeftRightUpward || orientation == RightLeftUpward || orientation == TopDownMirrored || orientation == BottomUpMirrored;
+    return orientation == LeftRightUpward || orientation == RightLeftUpward || orientation == TopDownMirrored ||
+           orientation == BottomUpMirrored;
 }
 
 /// The direction of the kernel that moves a line.
 constexpr Direction directionOf(Orientation orientation) {
-    if (takesColumns(orientation)) return mirrorsLines(orientation) ? Direction::ColumnBackward : Direction::ColumnForward;
+    if (takesColumns(orientation))
+        return mirrorsLines(orientation) ? Direction::ColumnBackward : Direction::ColumnForward;
     return mirrorsLines(orientation) ? Direction::RightToLeft : Direction::LeftToRight;
 }
 

@@ -4,7 +4,8 @@ void widenRgb(Byte* target, const Byte* source, int count) {
     const Bytes spread = everyBlock({0, 1, 2, none, 3, 4, 5, none, 6, 7, 8, none, 9, 10, 11, none});
     const Bytes alpha = BitCast(asBytes, Set(asInts, fullAlpha));
     // A block uses 12 of the 16 bytes that it loads, so two more pixels must follow the vector.
-    for (; count >= pixelsPerVector + 2; count -= pixelsPerVector, source += 3 * pixelsPerVector, target += vectorBytes) {
+    for (; count >= pixelsPerVector + 2;
+         count -= pixelsPerVector, source += 3 * pixelsPerVector, target += vectorBytes) {
         const Bytes triplets = loadBlocks(asBytes, [source](int block) { return source + 12 * block; });
         StoreU(Or(TableLookupBytesOr0(triplets, spread), alpha), asBytes, target);
     }
@@ -28,7 +29,8 @@ void rgbToGray(Byte* target, const Byte* source, int count) {
         const auto red = And(pixels, Set(asPixels, 255));
         const auto green = And(ShiftRight<8>(pixels), Set(asPixels, 255));
         const auto blue = And(ShiftRight<16>(pixels), Set(asPixels, 255));
-        const auto luma = Add(Add(Mul(Set(asDoubles, 0.114), PromoteTo(asDoubles, blue)), Mul(Set(asDoubles, 0.587), PromoteTo(asDoubles, green))),
+        const auto luma = Add(Add(Mul(Set(asDoubles, 0.114), PromoteTo(asDoubles, blue)),
+                                  Mul(Set(asDoubles, 0.587), PromoteTo(asDoubles, green))),
                               Mul(Set(asDoubles, 0.299), PromoteTo(asDoubles, red)));
         const auto levels = IfThenElse(And(Eq(red, green), Eq(green, blue)), red, DemoteTo(asPixels, luma));
         StoreU(DemoteTo(asLevels, levels), asLevels, target);
@@ -64,7 +66,8 @@ void unpackBitsToRgba(Byte* target, const Byte* source, int count, RgbaEntry zer
     for (; count >= wordBits; count -= wordBits, source += wordBits / 8) {
         const Ints word = Set(asInts, loadUnit<std::int32_t>(source));
         for (int pixel = 0; pixel < wordBits; pixel += pixelsPerVector, target += vectorBytes)
-            StoreU(BitCast(asBytes, IfThenElse(TestBit(word, Load(asInts, &bitOfPixel[pixel])), ones, zeros)), asBytes, target);
+            StoreU(BitCast(asBytes, IfThenElse(TestBit(word, Load(asInts, &bitOfPixel[pixel])), ones, zeros)), asBytes,
+                   target);
     }
     plainRowRoutines.unpackBitsToRgba(target, source, count, zero, one);
 }
@@ -74,7 +77,8 @@ void packTopBits(Byte* target, const Byte* source, int count) {
     const Bytes reverse = everyBlock({7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8});
     for (; count >= vectorBytes; count -= vectorBytes, source += vectorBytes, target += vectorBytes / 8) {
         std::array<Byte, 8> bits{};
-        StoreMaskBits(asBytes, TestBit(TableLookupBytes(LoadU(asBytes, source), reverse), Set(asBytes, 128)), bits.data());
+        StoreMaskBits(asBytes, TestBit(TableLookupBytes(LoadU(asBytes, source), reverse), Set(asBytes, 128)),
+                      bits.data());
         std::memcpy(target, bits.data(), vectorBytes / 8);
     }
     plainRowRoutines.packTopBits(target, source, count);

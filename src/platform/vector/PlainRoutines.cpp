@@ -86,6 +86,7 @@ void mixRows(Byte* target, const RowTaps& taps, int count, bool opaque) {
 
 }  // namespace
 
-const RowRoutines plainRowRoutines{widenRgb, swapRedAndBlue, rgbToGray, unpackBits, unpackBitsToRgba, packTopBits, resampleGray, resampleRgba, mixRows};
+const RowRoutines plainRowRoutines{widenRgb,    swapRedAndBlue, rgbToGray,    unpackBits, unpackBitsToRgba,
+                                   packTopBits, resampleGray,   resampleRgba, mixRows};
 
 }  // namespace Orvo

@@ -48,13 +48,15 @@ void resampleGrayWith(Byte* HWY_RESTRICT target, const Byte* source, const Colum
             const Byte* first = source + step * ColumnTaps::tapsPerStep(1);
             const Bytes bytes = loadBlocks(asBytes, [=](int block) { return first + offsets[block]; });
             const Shorts levels = BitCast(asShorts, InterleaveLower(asBytes, bytes, Zero(asBytes)));
-            for (int limb = 0; limb < limbs; ++limb, weights += groupLimbs) addProducts(sums.of[limb], levels, LoadU(asShorts, weights));
+            for (int limb = 0; limb < limbs; ++limb, weights += groupLimbs)
+                addProducts(sums.of[limb], levels, LoadU(asShorts, weights));
         }
         for (Ints& sum : sums.of) {
             sum = Add(sum, Shuffle1032(sum));
             sum = Add(sum, Shuffle2301(sum));
         }
-        storeFirst(TruncateTo(asPixels, BitCast(asBlocks, DemoteTo(asLevels, sums.levels()))), asPixels, target + x, taps.count - x);
+        storeFirst(TruncateTo(asPixels, BitCast(asBlocks, DemoteTo(asLevels, sums.levels()))), asPixels, target + x,
+                   taps.count - x);
     }
 }
 
@@ -63,7 +65,8 @@ template <int limbs>
 void resampleRgbaWith(Byte* HWY_RESTRICT target, const Byte* source, const ColumnTaps& taps, bool opaque) {
     const Rebind<Byte, decltype(asInts)> asLevels;
     const Bytes pickRedBlue = everyBlock({0, none, 4, none, 8, none, 12, none, 2, none, 6, none, 10, none, 14, none});
-    const Bytes pickGreenAlpha = everyBlock({1, none, 5, none, 9, none, 13, none, 3, none, 7, none, 11, none, 15, none});
+    const Bytes pickGreenAlpha =
+        everyBlock({1, none, 5, none, 9, none, 13, none, 3, none, 7, none, 11, none, 15, none});
     const auto alpha = BitCast(asLevels, Set(Repartition<std::int32_t, decltype(asLevels)>(), opaque ? fullAlpha : 0));
     for (int x = 0; x < taps.count; x += blocks) {
         const int* offsets = &taps.sourceOffsets[x];
@@ -84,7 +87,8 @@ void resampleRgbaWith(Byte* HWY_RESTRICT target, const Byte* source, const Colum
         // Each channel has two neighbouring sums. Adding them also brings the channels into their order.
         LimbSums<limbs> sums;
         for (int limb = 0; limb < limbs; ++limb)
-            sums.of[limb] = Add(OddEven(greenAlpha.of[limb], redBlue.of[limb]), Shuffle2301(OddEven(redBlue.of[limb], greenAlpha.of[limb])));
+            sums.of[limb] = Add(OddEven(greenAlpha.of[limb], redBlue.of[limb]),
+                                Shuffle2301(OddEven(redBlue.of[limb], greenAlpha.of[limb])));
         storeFirst(Or(DemoteTo(asLevels, sums.levels()), alpha), asLevels, target + 4 * x, 4 * (taps.count - x));
     }
 }
@@ -126,7 +130,8 @@ void resampleGray(Byte* target, const Byte* source, const ColumnTaps& taps) {
 }
 
 void resampleRgba(Byte* target, const Byte* source, const ColumnTaps& taps, bool opaque) {
-    (taps.limbs == maxLimbs ? resampleRgbaWith<maxLimbs> : resampleRgbaWith<maxLimbs - 1>)(target, source, taps, opaque);
+    (taps.limbs == maxLimbs ? resampleRgbaWith<maxLimbs> : resampleRgbaWith<maxLimbs - 1>)(target, source, taps,
+                                                                                           opaque);
 }
 
 void mixRows(Byte* target, const RowTaps& taps, int count, bool opaque) {

@@ -11,8 +11,10 @@ bool canRun([[maybe_unused]] InstructionSet set) {
 #if defined(__x86_64__)
     __builtin_cpu_init();
     const bool ssse3 = isSseUsable() && __builtin_cpu_supports("ssse3");
-    const bool avx2 = ssse3 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && __builtin_cpu_supports("bmi2");
-    const bool avx512 = avx2 && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw");
+    const bool avx2 =
+        ssse3 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && __builtin_cpu_supports("bmi2");
+    const bool avx512 = avx2 && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
+                        __builtin_cpu_supports("avx512bw");
     return set == InstructionSet::Avx512 ? avx512 : set == InstructionSet::Avx2 ? avx2 : ssse3;
 #else
     return false;

@@ -61,7 +61,8 @@ HWY_INLINE Vec<Tag> loadBlocks(Tag tag, AddressOf addressOf, int first = 0) {
 
 }  // namespace
 
-constexpr RowRoutines routines{widenRgb, swapRedAndBlue, rgbToGray, unpackBits, unpackBitsToRgba, packTopBits, resampleGray, resampleRgba, mixRows};
+constexpr RowRoutines routines{widenRgb,    swapRedAndBlue, rgbToGray,    unpackBits, unpackBitsToRgba,
+                               packTopBits, resampleGray,   resampleRgba, mixRows};
 
 }  // namespace Orvo::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
