@@ -21,7 +21,7 @@ enum class PropertyId : int {
 
 /// How a property holds its value, and so which class to cast it to.
 enum class ValueKind : int {
-    None = 0,    ///< no value: that the property is there is all it says
+    None = 0,    ///< no value, or one that only the property's own class gives
     Choice = 1,  ///< no value: an alternative of an exclusive set
     Boolean = 2,
     Integer = 3,

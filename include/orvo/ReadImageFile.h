@@ -59,7 +59,8 @@ public:
 
     /// The edge of the file's tiles when they are square, else 0. The argument is reserved.
     virtual int getTileSize(int) = 0;
-    /// Decodes one whole tile into `buffer`, in the format of the frame's rows. Answers false when it cannot.
+    /// Decodes one whole tile into `buffer`, in the format of the frame's rows. Answers false when the frame has no
+    /// such tile to deliver; damaged data throws FormatCodecException.
     virtual bool readTile(int tileRow, int tileColumn, void* buffer) = 0;
 };
 

@@ -56,7 +56,8 @@ public:
     virtual int getReservedValue() = 0;
     virtual FileSpecifier copyFileSpecifier() = 0;
     /// Writes one frame; both arguments stay the caller's. A failure throws FormatCodecException, or FileIOException
-    /// for a world file.
+    /// for a world file. A TIFF writer answers the number of frames written, and reports a frame that it could not
+    /// write by not counting it.
     virtual int writeFrame(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) = 0;
 };
 

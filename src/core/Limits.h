@@ -39,4 +39,15 @@ inline constexpr int jpegScansAtAnySize = 32;
 /// The bytes of its rows that a BMP file may lack and still open. Reading such a row fails.
 inline constexpr int bmpMissingBytes = 1 << 20;
 
+/// The tags of a TIFF directory. libtiff sorts them all again for each one that it does not know.
+inline constexpr int tiffTagsPerDirectory = 1000;
+
+/// How many times over the values of a TIFF directory's tags may cover their file.
+inline constexpr int tiffTagOverlap = 4;
+
+/// A TIFF tile may decode to this many bytes whatever the size of its file; a larger one only to `tiffExpansion`
+/// times that size, which is more than LZW or Deflate can reach.
+inline constexpr std::int64_t tiffModestBlock = 16 << 20;
+inline constexpr int tiffExpansion = 4096;
+
 }  // namespace Orvo::limits

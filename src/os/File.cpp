@@ -112,6 +112,11 @@ std::int64_t File::sizeCap() const {
     return onFat ? fatCap : std::numeric_limits<std::int64_t>::max();
 }
 
+bool File::confirmWrites() {
+    const int copy = ::fcntl(descriptor_, F_DUPFD_CLOEXEC, 0);
+    return check(copy >= 0 && ::close(copy) == 0);
+}
+
 bool File::close() {
     return !*this || check(::close(std::exchange(descriptor_, -1)) == 0);
 }

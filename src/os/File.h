@@ -43,6 +43,8 @@ public:
     [[nodiscard]] bool resize(std::int64_t size);
     /// The most bytes that a file may have on this file system.
     std::int64_t sizeCap() const;
+    /// Answers what close() would, for a writer that goes on: some file systems report a failed write only then.
+    [[nodiscard]] bool confirmWrites();
     /// Closes now, for a writer that must know whether its data arrived.
     [[nodiscard]] bool close();
 

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "codecs/PackedRows.h"
 #include "core/Failures.h"
 #include "core/RowRoutines.h"
 
@@ -16,24 +17,11 @@ using Unpacker = void (*)(std::uint8_t* target, const std::uint8_t* source, int 
                           const BmpLayout& layout);
 
 void unpack1(std::uint8_t* target, const std::uint8_t* source, int column, int count, const BmpLayout&) {
-    const int shift = column % 8;
-    const int last = (shift + count - 1) / 8;
-    for (int i = 0; i < last; ++i) target[i] = (source[i] << 8 | source[i + 1]) >> (8 - shift);
-    target[last] = source[last] << shift;
+    unpackBits(target, source, column, count);
 }
 
 void unpack4(std::uint8_t* target, const std::uint8_t* source, int column, int count, const BmpLayout& layout) {
-    const int step = layout.colorKind == ColorKind::Gray ? 255 / 15 : 1;
-    if (column % 2 != 0) {
-        *target++ = (*source++ & 0xF) * step;
-        --count;
-    }
-    for (int i = 0; i < count / 2; ++i) {
-        const int pair = source[i];
-        target[2 * i] = (pair >> 4) * step;
-        target[2 * i + 1] = (pair & 0xF) * step;
-    }
-    if (count % 2 != 0) target[count - 1] = (source[count / 2] >> 4) * step;
+    unpackNibbles(target, source, column, count, layout.colorKind == ColorKind::Gray ? nibbleToGray : 1);
 }
 
 void unpack8(std::uint8_t* target, const std::uint8_t* source, int, int count, const BmpLayout&) {

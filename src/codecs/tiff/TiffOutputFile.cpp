@@ -1,0 +1,108 @@
+#include "codecs/tiff/TiffOutputFile.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <new>
+
+#include "core/Bytes.h"
+
+namespace Orvo {
+namespace {
+
+struct StoredEntry {
+    std::uint16_t tag;
+    std::uint16_t type;
+    std::uint32_t count;
+    std::uint32_t valueOrOffset;
+};
+
+/// Left to itself, libtiff would make room for a whole strip, which may be the whole image.
+constexpr tmsize_t writeBufferSize = 256 << 10;
+
+}  // namespace
+
+TiffOutputFile::TiffOutputFile() {
+    // As the header stays in memory, nothing else can be lacking.
+    if (!openHandle("wl")) throw std::bad_alloc();
+}
+
+void TiffOutputFile::setRawTag(const TiffPrivateTag& tag) {
+    rawTags_.insert_or_assign(tag.getTag(), std::make_unique<TiffPrivateTag>(tag));
+}
+
+std::unique_ptr<TiffPrivateTag> TiffOutputFile::rawTag(std::uint16_t tag) const {
+    const auto found = rawTags_.find(tag);
+    return found == rawTags_.end() ? nullptr : std::make_unique<TiffPrivateTag>(*found->second);
+}
+
+bool TiffOutputFile::appendTo(os::File& target, std::int64_t end) {
+    if (target_) return false;
+    target_ = &target;
+    end_ = end;
+    return TIFFWriteBufferSetup(handle(), nullptr, writeBufferSize) == 1;
+}
+
+std::int64_t TiffOutputFile::writeAt(std::int64_t position, void* data, std::size_t count) noexcept {
+    const auto bytes = static_cast<std::int64_t>(count);
+    if (position + bytes <= headerSize) {
+        std::memcpy(header_.data() + position, data, count);
+        return bytes;
+    }
+    if (!target_ || !target_->write(position, data, count)) return -1;
+    end_ = std::max(end_, position + bytes);
+    return bytes;
+}
+
+std::optional<TiffDirectoryPlace> TiffOutputFile::writeDirectory() {
+    StandIns standIns;
+    if (!setStandIns(standIns) || !TIFFWriteDirectory(handle()) || hasFailed()) return std::nullopt;
+    return renumber(standIns);
+}
+
+// libtiff drops some tags, and has a type and a way of passing values for each other one that it knows. So a raw tag
+// is given to it under a number that it has never heard of.
+bool TiffOutputFile::setStandIns(StandIns& standIns) {
+    static char name[] = "PrivateTag";
+    std::uint16_t number = 0xFFFF;
+    for (const auto& [tag, raw] : rawTags_) {
+        while (number > 0 && TIFFFindField(handle(), number, TIFF_ANY)) --number;
+        const TIFFFieldInfo field{number,       TIFF_VARIABLE2, TIFF_VARIABLE2, TIFFDataType(raw->getDataType()),
+                                  FIELD_CUSTOM, true,           true,           name};
+        if (number == 0 || TIFFMergeFieldInfo(handle(), &field, 1) != 0) return false;
+        if (!set(number, std::uint32_t(raw->getCount()), raw->getValue())) return false;
+        standIns.emplace(number, tag);
+    }
+    return true;
+}
+
+std::optional<TiffDirectoryPlace> TiffOutputFile::renumber(const StandIns& standIns) {
+    const auto offset = loadUnit<std::uint32_t>(&header_[offsetof(TIFFHeaderClassic, tiff_diroff)]);
+    std::uint16_t count = 0;
+    const std::int64_t start = std::int64_t{offset} + std::int64_t{sizeof count};
+    if (!target_->read(offset, &count, sizeof count)) return std::nullopt;
+    std::vector<StoredEntry> entries(count);
+    if (!target_->read(start, entries.data(), count * sizeof(StoredEntry))) return std::nullopt;
+
+    // Of two entries with one number, libtiff's own is kept.
+    std::map<std::uint16_t, StoredEntry> sorted;
+    for (StoredEntry entry : entries) {
+        if (const auto standIn = standIns.find(entry.tag); standIn != standIns.end()) {
+            entry.tag = standIn->second;
+            sorted.emplace(entry.tag, entry);
+        } else {
+            sorted.insert_or_assign(entry.tag, entry);
+        }
+    }
+
+    entries.clear();
+    for (const auto& [tag, entry] : sorted) entries.push_back(entry);
+    count = entries.size();
+    const std::int64_t link = start + count * std::int64_t{sizeof(StoredEntry)};
+    constexpr std::uint32_t noDirectory = 0;
+    if (!target_->write(offset, &count, sizeof count) || !target_->write(start, entries.data(), link - start) ||
+        !target_->write(link, &noDirectory, sizeof noDirectory))
+        return std::nullopt;
+    return TiffDirectoryPlace{offset, link, end_};
+}
+
+}  // namespace Orvo

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <map>
+
+#include "codecs/tiff/TiffFile.h"
+#include "os/File.h"
+
+namespace Orvo {
+
+/// Where a directory has been written.
+struct TiffDirectoryPlace {
+    std::uint32_t offset;
+    std::int64_t link;  ///< the position of its pointer to the next directory
+    std::int64_t end;   ///< of all that belongs to it
+};
+
+/// One directory that is to be written. libtiff takes it for the only one of a new file, but its header stays in
+/// memory and all else is appended to the real file. So nothing that the file already holds is touched, and the
+/// directory is no part of the file until the writer links it in.
+class TiffOutputFile final : public TiffFile {
+public:
+    static constexpr std::int64_t headerSize = sizeof(TIFFHeaderClassic);
+
+    TiffOutputFile();
+
+    /// `values` must have the types that libtiff expects for the tag.
+    template <class... Values>
+    bool set(std::uint32_t tag, Values... values) {
+        return TIFFSetField(handle(), tag, values...) == 1;
+    }
+    /// Keeps a tag that is written as it is, whatever libtiff thinks of its number.
+    void setRawTag(const TiffPrivateTag& tag);
+    std::unique_ptr<TiffPrivateTag> rawTag(std::uint16_t tag) const override;
+
+    /// From now on, what libtiff writes goes to `target`, after its first `end` bytes. Answers false the second time.
+    bool appendTo(os::File& target, std::int64_t end);
+    /// Writes the directory after its pixels. Nothing unless every byte of both has been taken.
+    std::optional<TiffDirectoryPlace> writeDirectory();
+
+private:
+    /// For each number that stands in for a raw tag, that tag's own.
+    using StandIns = std::map<std::uint16_t, std::uint16_t>;
+
+    bool setStandIns(StandIns& standIns);
+    std::optional<TiffDirectoryPlace> renumber(const StandIns& standIns);
+
+    std::int64_t readAt(std::int64_t, void*, std::size_t) noexcept override { return -1; }
+    std::int64_t writeAt(std::int64_t position, void* data, std::size_t count) noexcept override;
+    std::uint64_t size() const noexcept override { return end_; }
+
+    std::array<std::uint8_t, headerSize> header_{};
+    std::map<std::uint16_t, std::unique_ptr<TiffPrivateTag>> rawTags_;
+    os::File* target_ = nullptr;
+    std::int64_t end_ = headerSize;
+};
+
+}  // namespace Orvo

@@ -1,0 +1,69 @@
+#include <orvo/TiffProperties.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "codecs/CodecTexts.h"
+#include "codecs/tiff/TiffOutputFile.h"
+#include "codecs/tiff/TiffTexts.h"
+
+namespace Orvo {
+namespace {
+
+constexpr std::string_view namePrefix = "$TIFF_Private_Tag#";
+constexpr std::size_t nameDigits = 5;
+
+/// The bytes of one value in memory; 0 for an unknown type.
+int valueSizeOf(TiffFieldType type) {
+    if (type < TiffFieldType::Byte || type > TiffFieldType::Double) return 0;
+    if (type == TiffFieldType::Rational || type == TiffFieldType::SignedRational) return sizeof(float);
+    return TIFFDataWidth(TIFFDataType(type));
+}
+
+}  // namespace
+
+TiffPrivateTag::TiffPrivateTag(std::uint16_t tag, TiffFieldType dataType)
+    : TiffProperty(TiffPropertyType::PrivateTag), tag_(tag), dataType_(dataType) {
+    setValueKind(ValueKind::None);
+    setTexts(codecText(tiffText::privateTag), codecText(tiffText::privateTag + 1));
+}
+
+bool TiffPrivateTag::applyToTiff(TiffOutputFile& file) const {
+    if (data_.empty()) return false;
+    TiffPrivateTag written = *this;
+    if (dataType_ == TiffFieldType::Ascii && data_.back() != 0) {
+        written.data_.push_back(0);
+        ++written.count_;
+    }
+    file.setRawTag(written);
+    return true;
+}
+
+bool TiffPrivateTag::setValue(const void* values, int count) {
+    const std::int64_t size = std::int64_t{count} * valueSizeOf(dataType_);
+    if (count < 0 || size >= std::numeric_limits<int>::max() || (size > 0 && !values)) return false;
+    const auto* bytes = static_cast<const std::uint8_t*>(values);
+    data_ = std::vector(bytes, bytes + size);
+    count_ = count;
+    return true;
+}
+
+TiffPrivateTag* makePrivateTagProperty(std::uint16_t tag, TiffFieldType dataType, int count, const void* values) {
+    if (valueSizeOf(dataType) == 0) return nullptr;
+    auto property = std::make_unique<TiffPrivateTag>(tag, dataType);
+    return property->setValue(values, count) ? property.release() : nullptr;
+}
+
+bool isPrivateTagName(const StringBuffer& name) {
+    return getPrivateTagNumber(name) > 0;
+}
+
+int getPrivateTagNumber(const StringBuffer& name) {
+    const std::string_view text = name.text();
+    if (name.userData() || !text.starts_with(namePrefix) || text.size() < namePrefix.size() + nameDigits) return 0;
+    return std::max(std::atoi(std::string(text.substr(namePrefix.size(), nameDigits)).c_str()), 0);
+}
+
+}  // namespace Orvo

@@ -1,0 +1,104 @@
+#include "codecs/tiff/TiffReadFileFrame.h"
+
+#include <algorithm>
+#include <array>
+
+#include "codecs/CodecProperty.h"
+#include "codecs/tiff/GeoTiffKeys.h"
+#include "codecs/tiff/TiffPropertyClasses.h"
+#include "codecs/tiff/TiffPropertySet.h"
+#include "core/Failures.h"
+
+namespace Orvo {
+
+void TiffReadFileFrame::getDimensions(int& rows, int& columns) {
+    rows = layout().size.y;
+    columns = layout().size.x;
+}
+
+int TiffReadFileFrame::getNumPaletteEntries() {
+    return layout().colorKind == ColorKind::Palette ? 1 << layout().bitsPerSample : 0;
+}
+
+void TiffReadFileFrame::getPalette(int count, unsigned char* rgb) {
+    std::array<const std::uint16_t*, 3> maps{};
+    const bool mapped = TIFFGetField(file().handle(), TIFFTAG_COLORMAP, &maps[0], &maps[1], &maps[2]) == 1;
+    const int entries = mapped ? getNumPaletteEntries() : 0;
+
+    // Some writers store 8-bit values where 16-bit ones belong.
+    int shift = 0;
+    for (const std::uint16_t* map : maps)
+        if (std::any_of(map, map + entries, [](int value) { return value > 255; })) shift = 8;
+    for (int i = 0; i < count; ++i)
+        for (const std::uint16_t* map : maps) *rgb++ = i < entries ? map[i] >> shift : 0;
+}
+
+RowIteratorInterface* TiffReadFileFrame::createRowIterator() {
+    if (layout().conversion == TiffConversion::Impossible) return nullptr;
+    if (!TiffDecoder::isPlausible(file().directory(), layout())) failAsCorrupt();
+    if (layout().tiled) return new TiffTileRowIterator(image_);
+    return new TiffRowIterator(image_);
+}
+
+std::unique_ptr<FormatCodecPropertySetIterator> TiffReadFileFrame::properties(bool withCorrelations) const {
+    std::unique_ptr<FormatCodecPropertySetIterator> set = buildTiffProperties(file(), TiffPropertyUse::Reading);
+    if (withCorrelations) {
+        const GeoTiffCorrelation correlation(GeoTiffKeys(file(), layout().size));
+        if (correlation.isValid()) set->addProperty(&correlation);
+    }
+    TiffText byteOrder(tiffByteOrderText);
+    if (TIFFIsByteSwapped(file().handle())) byteOrder.setValue(codecText(tiffText::swappedByteOrder));
+    set->addProperty(&byteOrder);
+    if (withCorrelations) correlations_.readInto(*set, layout().size.y, layout().size.x);
+    return set;
+}
+
+FormatCodecPropertySetIterator* TiffReadFileFrame::getProperties() {
+    return properties(true).release();
+}
+
+FormatCodecPropertyInterface* TiffReadFileFrame::getPropertyByName(const StringBuffer& name) {
+    if (isPrivateTagName(name)) return file().privateTag(getPrivateTagNumber(name)).release();
+    if (FormatCodecPropertyInterface* found = cloneOrNull(properties(false)->findByName(name))) return found;
+    return cloneOrNull(properties(true)->findByName(name));
+}
+
+FormatCodecPropertyInterface* TiffReadFileFrame::getPropertyById(PropertyId propertyId) {
+    // Every connect asks for this one.
+    if (propertyId == PropertyId::Transparency) return layout().alphaSample ? new TiffTransparency : nullptr;
+    return cloneOrNull(properties(propertyId == PropertyId::Correlation)->findById(propertyId));
+}
+
+bool TiffReadFileFrame::hasReadableTiles() const {
+    return layout().tiled && layout().conversion != TiffConversion::Impossible &&
+           TiffDecoder::isPlausible(file().directory(), layout());
+}
+
+int TiffReadFileFrame::getTileSize(int) {
+    const Vector2i tile = layout().blockSize;
+    return hasReadableTiles() && tile.x == tile.y ? tile.x : 0;
+}
+
+bool TiffReadFileFrame::readTile(int tileRow, int tileColumn, void* buffer) {
+    const TiffLayout& tiles = layout();
+    if (!hasReadableTiles() || !Extent({}, tiles.blockCount()).contains({tileColumn, tileRow})) return false;
+
+    auto* target = static_cast<std::uint8_t*>(buffer);
+    const bool asStored = tiles.conversion == TiffConversion::Bits || tiles.conversion == TiffConversion::Copy;
+    if (!asStored && storedTile_.size() == 0) storedTile_.resize(static_cast<int>(tiles.blockBytes()));
+
+    // A decoder that throws is not kept.
+    std::unique_ptr<TiffDecoder> decoder = std::move(tileDecoder_);
+    if (!decoder) decoder = std::make_unique<TiffDecoder>(file(), tiles);
+    decoder->decodeBlock(tileRow, tileColumn, asStored ? target : storedTile_.data());
+    tileDecoder_ = std::move(decoder);
+    if (asStored) return true;
+
+    const int rowBytes = tiles.deliveredBytes(tiles.blockSize.x);
+    const std::uint8_t* source = storedTile_.data();
+    for (int y = 0; y < tiles.blockSize.y; ++y, target += rowBytes, source += tiles.blockRowBytes())
+        tiles.convert(target, source, 0, tiles.blockSize.x);
+    return true;
+}
+
+}  // namespace Orvo

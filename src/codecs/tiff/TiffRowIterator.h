@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+
+#include "codecs/RegionRowIterator.h"
+#include "codecs/tiff/TiffInputFile.h"
+#include "codecs/tiff/TiffLayout.h"
+#include "codecs/tiff/TiffRowSource.h"
+
+namespace Orvo {
+
+/// What a frame shares with its iterators, so that they can be deleted in any order.
+struct TiffImage {
+    explicit TiffImage(std::unique_ptr<TiffInputFile> input) : file(std::move(input)), layout(*file) {}
+
+    const std::unique_ptr<const TiffInputFile> file;
+    const TiffLayout layout;
+    /// Left by the last iterator to finish, so that the next can go on within a strip instead of starting at its top.
+    std::unique_ptr<TiffRowSource> idleSource;
+};
+
+/// Any region of a frame in strips.
+class TiffRowIterator final : public RegionRowIterator {
+public:
+    explicit TiffRowIterator(std::shared_ptr<TiffImage> image)
+        : RegionRowIterator(image->layout.size), image_(std::move(image)) {}
+    ~TiffRowIterator() override { finish(); }
+
+    /// Enough for a row of the whole frame, whatever the region.
+    int getRowBytes() override;
+    void copyRow(DataBuffer& row) override;
+    bool nextRow() override;
+    void rewind() override { row_ = region().min.y; }
+    bool finish() override;
+
+private:
+    std::shared_ptr<TiffImage> image_;
+    std::unique_ptr<TiffRowSource> source_;
+    int row_ = 0;
+};
+
+/// All the rows of a frame in tiles.
+class TiffTileRowIterator final : public RowIteratorInterface {
+public:
+    explicit TiffTileRowIterator(std::shared_ptr<TiffImage> image) : rows_(std::move(image)) {}
+
+    int getRowBytes() override { return rows_.getRowBytes(); }
+    void copyRow(DataBuffer& row) override { rows_.copyRow(row); }
+    bool nextRow() override { return rows_.nextRow(); }
+    int getNumRows() override { return rows_.getNumRows(); }
+    int getNumColumns() override { return rows_.getNumColumns(); }
+    void rewind() override { rows_.rewind(); }
+    bool finish() override { return rows_.finish(); }
+
+private:
+    TiffRowIterator rows_;
+};
+
+}  // namespace Orvo

@@ -1,0 +1,118 @@
+#include "codecs/tiff/TiffWriteFileFrame.h"
+
+#include <orvo/ColorModels.h>
+
+#include <algorithm>
+#include <array>
+
+#include "codecs/tiff/TiffPixelWriter.h"
+
+namespace Orvo {
+namespace {
+
+struct SampleFormat {
+    ColorKind colorKind;
+    int photometric;
+    int bitsPerSample;
+    int samplesPerPixel;
+};
+
+constexpr SampleFormat sampleFormats[] = {{ColorKind::Rgb, PHOTOMETRIC_RGB, 8, 3},
+                                          {ColorKind::Palette, PHOTOMETRIC_PALETTE, 8, 1},
+                                          {ColorKind::Gray, PHOTOMETRIC_MINISBLACK, 8, 1},
+                                          {ColorKind::Bitonal, PHOTOMETRIC_MINISBLACK, 1, 1}};
+
+}  // namespace
+
+void TiffWriteFileFrame::setDimensions(int rows, int columns) {
+    size_ = {columns, rows};
+    file_.set(TIFFTAG_IMAGEWIDTH, columns);
+    file_.set(TIFFTAG_IMAGELENGTH, rows);
+}
+
+void TiffWriteFileFrame::setDataModelKind(ColorKind colorKind) {
+    colorKind_ = colorKind;
+    file_.set(TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    const auto* format = std::ranges::find(sampleFormats, colorKind, &SampleFormat::colorKind);
+    if (format == std::end(sampleFormats)) return;
+    file_.set(TIFFTAG_PHOTOMETRIC, format->photometric);
+    file_.set(TIFFTAG_BITSPERSAMPLE, format->bitsPerSample);
+    file_.set(TIFFTAG_SAMPLESPERPIXEL, format->samplesPerPixel);
+}
+
+void TiffWriteFileFrame::setFileBitsPerPixel(int bits) {
+    fileBits_ = bits;
+    if (bits == 4) file_.set(TIFFTAG_BITSPERSAMPLE, bits);
+}
+
+void TiffWriteFileFrame::setPalette(const unsigned char* rgb) {
+    if (rgb) palette_.emplace(rgb, rgb + 3 * std::clamp(paletteSize_, 0, RgbPaletteModel::maxEntries));
+}
+
+std::unique_ptr<TiffFormatCodecPropertySetIterator> TiffWriteFileFrame::defaults() const {
+    return buildTiffProperties(file_, TiffPropertyUse::WriteDefaults);
+}
+
+FormatCodecPropertySetIterator* TiffWriteFileFrame::getDefaultProperties() {
+    std::unique_ptr<TiffFormatCodecPropertySetIterator> set = defaults();
+    correlations_->addValidTo(*set);
+    return set.release();
+}
+
+FormatCodecPropertyInterface* TiffWriteFileFrame::createPropertyByName(const StringBuffer& name) {
+    return cloneOrNull(defaults()->findByName(name));
+}
+
+FormatCodecPropertyInterface* TiffWriteFileFrame::createProperty(PropertyId propertyId) {
+    return cloneOrNull(defaults()->findById(propertyId));
+}
+
+bool TiffWriteFileFrame::setProperty(const FormatCodecPropertyInterface* property) {
+    if (const auto* organization = dynamic_cast<const TiffDataOrganization*>(property))
+        organization_.emplace(*organization);
+    else if (dynamic_cast<const TiffTransparency*>(property))
+        hasTransparency_ = true;
+    else if (const auto* own = dynamic_cast<const TiffProperty*>(property))
+        own->applyToTiff(file_);
+
+    const auto* correlation = dynamic_cast<const FormatCodecCorrelation*>(property);
+    return correlation && correlation->isValid() && keptCorrelations_.addProperty(correlation);
+}
+
+std::optional<TiffDirectoryPlace> TiffWriteFileFrame::append(os::File& target, std::int64_t end,
+                                                             RowIteratorInterface& rows) {
+    if (rows.getNumColumns() != size_.x || rows.getNumRows() != size_.y || !describesAnImage()) return std::nullopt;
+    if (!setWaitingTags() || !file_.appendTo(target, end) || !writeTiffPixels(file_, rows)) return std::nullopt;
+    return file_.writeDirectory();
+}
+
+void TiffWriteFileFrame::writeSideFiles() {
+    for (const auto& correlation : keptCorrelations_.items()) writeSideFileOf(*correlation, size_.y, size_.x);
+}
+
+bool TiffWriteFileFrame::describesAnImage() const {
+    if (size_.x < 1 || size_.y < 1) return false;
+    const int bits = file_.shortField(TIFFTAG_BITSPERSAMPLE);
+    switch (colorKind_) {
+        case ColorKind::Rgb: return bits == 8;
+        case ColorKind::Palette: return palette_.has_value();
+        case ColorKind::Gray: return true;
+        case ColorKind::Bitonal: return bits == 1;
+        default: return false;
+    }
+}
+
+bool TiffWriteFileFrame::setWaitingTags() {
+    if (organization_ && !organization_->applyToTiff(file_)) return false;
+    const bool hasAlpha = colorKind_ == ColorKind::Rgb && (hasTransparency_ || fileBits_ == 32);
+    return (!hasAlpha || TiffTransparency().applyToTiff(file_)) && setColorMap();
+}
+
+bool TiffWriteFileFrame::setColorMap() {
+    if (!palette_) return true;
+    std::array<std::array<std::uint16_t, RgbPaletteModel::maxEntries>, 3> maps{};
+    for (std::size_t i = 0; i < palette_->size(); ++i) maps[i % 3][i / 3] = (*palette_)[i] << 8;
+    return file_.set(TIFFTAG_COLORMAP, maps[0].data(), maps[1].data(), maps[2].data());
+}
+
+}  // namespace Orvo

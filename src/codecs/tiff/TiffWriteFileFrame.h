@@ -1,0 +1,61 @@
+#pragma once
+
+#include <orvo/WriteImageFile.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "codecs/correlation/CorrelationSet.h"
+#include "codecs/tiff/TiffOutputFile.h"
+#include "codecs/tiff/TiffPropertyClasses.h"
+#include "codecs/tiff/TiffPropertySet.h"
+
+namespace Orvo {
+
+/// A directory that is being prepared, and can be written once. Most settings go into it at once. The palette, the
+/// alpha sample and the tiles wait until it is written, because libtiff cannot take them back.
+class TiffWriteFileFrame final : public WriteImageFileFrameInterface {
+public:
+    explicit TiffWriteFileFrame(std::unique_ptr<CorrelationPropertySetIterator> correlations)
+        : correlations_(std::move(correlations)) {}
+
+    void setDimensions(int rows, int columns) override;
+    void setDataModelKind(ColorKind colorKind) override;
+    /// The colour kind alone says what the rows are like.
+    void setDataBitsPerPixel(int) override {}
+    void setFileBitsPerPixel(int bits) override;
+    void setPaletteSize(int entries) override { paletteSize_ = entries; }
+    void setPalette(const unsigned char* rgb) override;
+    FormatCodecPropertySetIterator* getDefaultProperties() override;
+    FormatCodecPropertyInterface* createPropertyByName(const StringBuffer& name) override;
+    FormatCodecPropertyInterface* createProperty(PropertyId propertyId) override;
+    bool setProperty(const FormatCodecPropertyInterface* property) override;
+    void clearProperties() override {}
+    bool isComplete() override { return true; }
+
+    /// Appends the pixels and the directory to the first `end` bytes of `target`. Nothing when the rows do not fit
+    /// the frame, when the frame does not describe an image, or when a write fails.
+    std::optional<TiffDirectoryPlace> append(os::File& target, std::int64_t end, RowIteratorInterface& rows);
+    /// Throws FileIOException.
+    void writeSideFiles();
+
+private:
+    std::unique_ptr<TiffFormatCodecPropertySetIterator> defaults() const;
+    bool describesAnImage() const;
+    bool setWaitingTags();
+    bool setColorMap();
+
+    TiffOutputFile file_;
+    Vector2i size_;
+    ColorKind colorKind_ = ColorKind::None;
+    int fileBits_ = 0;
+    int paletteSize_ = 0;
+    std::optional<std::vector<unsigned char>> palette_;
+    bool hasTransparency_ = false;
+    std::optional<TiffDataOrganization> organization_;
+    std::unique_ptr<CorrelationPropertySetIterator> correlations_;
+    TiffFormatCodecPropertySetIterator keptCorrelations_;
+};
+
+}  // namespace Orvo

@@ -1,0 +1,78 @@
+#include <xtiffio.h>
+
+#include <numbers>
+
+#include "TiffFiles.h"
+#include "codecs/correlation/SideFiles.h"
+
+namespace Orvo::test {
+namespace {
+
+using GeoTiff = TiffTest;
+using Tags = std::map<int, Handmade::Tag>;
+
+Tags::value_type doubles(int tag, const std::vector<double>& values) {
+    return {tag, {TIFF_DOUBLE, values}};
+}
+
+Tags::value_type keys(const std::vector<std::uint16_t>& numbers) {
+    return {TIFFTAG_GEOKEYDIRECTORY, {TIFF_SHORT, numbers}};
+}
+
+const auto tiePoint = doubles(TIFFTAG_GEOTIEPOINTS, {0, 0, 0, 500'000, 4'000'000, 0});
+const auto scale = doubles(TIFFTAG_GEOPIXELSCALE, {10, 30, 0});
+
+TEST_F(GeoTiff, PlacesTheImageByItsOwnTransformation) {
+    const std::pair<Tags, Place> cases[] = {
+        {{tiePoint, scale}, {{500'000, 3'997'000}, {10, 30}}},
+        {{doubles(TIFFTAG_GEOTRANSMATRIX, {0, 3, 0, 1000, 2, 0, 0, 5000, 0, 0, 0, 0, 0, 0, 0, 1})},
+         {{1300, 5000}, {2, 3}, std::numbers::pi / 2}},
+    };
+    for (const auto& [tags, place] : cases)
+        for (const bool bigEndian : {false, true})
+            expectPlace(
+                *as<GeoTiffCorrelation>(open(handmade(tags), bigEndian)->getPropertyById(PropertyId::Correlation)),
+                place);
+}
+
+TEST_F(GeoTiff, NamesTheCoordinateSystem) {
+    const Tags::value_type citation{TIFFTAG_GEOASCIIPARAMS, {TIFF_ASCII, std::vector{'m', 'a', 'p', '|', '\0'}}};
+    const std::pair<std::uint16_t, std::string> cases[] = {{32633, "WGS84 UTM zone 33N"},
+                                                           {26774, "NAD27 BLM 14N feet"},
+                                                           {0, "Undefined"},
+                                                           {32767, "User-Defined"},
+                                                           {12345, "Unknown"}};
+    for (const auto& [code, expected] : cases) {
+        const auto directory = keys({1, 1, 0, 2, 1026, TIFFTAG_GEOASCIIPARAMS, 4, 0, 3072, 0, 1, code});
+        const Frame frame = open(handmade({tiePoint, scale, directory, citation}));
+        StringBuffer name;
+        as<GeoTiffCorrelation>(frame->getPropertyByName(AsciiStringBuffer("Image File Correlation")))
+            ->getCoordinateSystemName(name);
+        EXPECT_EQ(name.text(), expected);
+    }
+}
+
+TEST_F(GeoTiff, DamagedTagsGiveNoCorrelationAndNoMessage) {
+    const Tags cases[] = {
+        {},
+        {tiePoint},
+        {tiePoint, doubles(TIFFTAG_GEOPIXELSCALE, {10})},
+        {tiePoint, doubles(TIFFTAG_GEOPIXELSCALE, {1e308, 1e308, 0})},
+        {tiePoint, scale, keys({1, 1, 0, 50, 3072, 0, 1, 32633})},
+        {tiePoint, scale, keys({1, 1, 0, 1, 3072, TIFFTAG_GEODOUBLEPARAMS, 9, 9})},
+    };
+    testing::internal::CaptureStderr();
+    for (const Tags& tags : cases)
+        EXPECT_FALSE(open(handmade(tags))->getPropertyById(PropertyId::Correlation)) << &tags - cases;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(GeoTiff, ComesBeforeTheSideFiles) {
+    writeFile(folder.path("image.tiw"), "1\n0\n0\n-1\n100.5\n200.5");
+    const auto properties = own(open(handmade({tiePoint, scale}))->getProperties());
+    EXPECT_TRUE(dynamic_cast<GeoTiffCorrelation*>(properties->findById(PropertyId::Correlation)));
+    expectPlace(dynamic_cast<FormatCodecExternalCorrelation&>(*properties->items().back()), Place{{100, 101}});
+}
+
+}  // namespace
+}  // namespace Orvo::test

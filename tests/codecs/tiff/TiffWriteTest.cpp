@@ -1,0 +1,178 @@
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "TiffFiles.h"
+
+namespace Orvo::test {
+namespace {
+
+/// While it lasts, the disk is full for a file that reaches this size.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        const rlimit limit{bytes, before_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, handler_);
+    }
+
+private:
+    void (*handler_)(int);
+    rlimit before_{};
+};
+
+struct TiffWriting : TiffTest {
+    Draft grayDraft(WriteImageFileInterface& writer) { return draft(writer, gray.size, ColorKind::Gray, 8); }
+
+    const Raster gray = Raster::noise({21, 18}, 8);
+};
+
+TEST_F(TiffWriting, JpegKeepsAFlatColor) {
+    const Raster flat = Raster::noise({40, 40}, 32, 1, 0, 0xFF8040C0);
+    const auto writer = newWriter();
+    for (const Organization organization : {Organization::None, Organization::Strips, Organization::Tiles}) {
+        const Draft frame = draft(*writer, flat.size, ColorKind::Rgb, 24);
+        setCompression(*frame, "JPEG");
+        setOrganization(*frame, organization, 16);
+        const int count = write(*writer, frame, flat);
+        EXPECT_EQ(readFrame(*open(count - 1)), flat);
+    }
+    EXPECT_EQ(countFrames(), 3);
+}
+
+TEST_F(TiffWriting, StoresWhatOtherReadersExpect) {
+    Raster indices({3, 1}, 8);
+    indices.bytes = {1, 0xF2, 3};
+    const auto writer = newWriter();
+    write(*writer, draft(*writer, indices.size, ColorKind::Palette, 4), indices);
+    const Draft tiled = grayDraft(*writer);
+    setOrganization(*tiled, Organization::Tiles, 16);
+    write(*writer, tiled, gray);
+    const Draft withAlpha = draft(*writer, {2, 2}, ColorKind::Rgb, 24);
+    withAlpha->setProperty(own(withAlpha->createProperty(PropertyId::Transparency)).get());
+    write(*writer, withAlpha, Raster::noise({2, 2}, 32));
+
+    const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "r"), TIFFClose);
+    Bytes row(2);
+    std::uint16_t *red, *green, *blue;
+    TIFFReadScanline(tiff.get(), row.data(), 0);
+    TIFFGetField(tiff.get(), TIFFTAG_COLORMAP, &red, &green, &blue);
+    EXPECT_EQ(row, (Bytes{0x12, 0x30}));
+    EXPECT_EQ(green[9], colors[28] * 256);
+    EXPECT_EQ(green[10], 0);
+
+    ASSERT_TRUE(TIFFReadDirectory(tiff.get()));
+    Raster corner({16, 16}, 8);
+    TIFFReadEncodedTile(tiff.get(), 3, corner.bytes.data(), 256);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) EXPECT_EQ(corner.at(x, y), x < 5 && y < 2 ? gray.at(16 + x, 16 + y) : 0);
+
+    ASSERT_TRUE(TIFFReadDirectory(tiff.get()));
+    std::uint16_t count = 0;
+    std::uint16_t* types = nullptr;
+    ASSERT_TRUE(TIFFGetField(tiff.get(), TIFFTAG_EXTRASAMPLES, &count, &types));
+    EXPECT_EQ(std::vector(types, types + count), std::vector<std::uint16_t>{EXTRASAMPLE_UNASSALPHA});
+}
+
+TEST_F(TiffWriting, LaterSettingsReplaceEarlierOnes) {
+    const Raster pixels = Raster::noise({21, 18}, 32);
+    const auto writer = newWriter();
+    const Draft frame = draft(*writer, pixels.size, ColorKind::Rgb, 24);
+    const auto defaults = own(frame->getDefaultProperties());
+    for (const auto& property : defaults->items()) frame->setProperty(property.get());
+    frame->setDataModelKind(ColorKind::Rgb);
+    setCompression(*frame, "JPEG");
+    setCompression(*frame, "LZW");
+    setOrganization(*frame, Organization::Strips, 5);
+    ASSERT_EQ(write(*writer, frame, pixels), 1);
+    EXPECT_FALSE(open()->isTiled(0, 0));
+    EXPECT_EQ(readFrame(*open()), pixels);
+}
+
+TEST_F(TiffWriting, NeverTouchesAFileThatExistsAndLeavesNoEmptyOne) {
+    newWriter();
+    EXPECT_TRUE(folder.isEmpty());
+
+    writeFile(path, "precious");
+    auto writer = own(codec.createWriteFile());
+    EXPECT_FALSE(writer->setFile(file));
+    EXPECT_FALSE(writer->createFrame());
+    writer.reset();
+    EXPECT_EQ(readFile(path).size(), 8U);
+}
+
+TEST_F(TiffWriting, AFrameThatIsNotCountedLeavesNoTrace) {
+    const auto writer = newWriter();
+    const Draft first = grayDraft(*writer);
+    ASSERT_EQ(write(*writer, first, gray), 1);
+    const Bytes before = readFile(path);
+    const auto expectRefusal = [&](const Draft& frame, const Raster& pixels) {
+        EXPECT_EQ(write(*writer, frame, pixels), 1);
+        EXPECT_EQ(readFile(path), before);
+    };
+
+    expectRefusal(nullptr, gray);
+    expectRefusal(first, gray);
+    expectRefusal(grayDraft(*writer), Raster({21, 19}, 8));
+    expectRefusal(draft(*writer, gray.size, ColorKind::Rgb, 24), gray);
+    expectRefusal(draft(*writer, gray.size, ColorKind::None, 8), gray);
+
+    const Draft sizeless = grayDraft(*writer);
+    const Draft plainData = draft(*writer, gray.size, ColorKind::Rgb, 4);
+    sizeless->setProperty(own(plainData->createProperty(PropertyId::DataOrganization)).get());
+    expectRefusal(sizeless, gray);
+
+    for (const Organization organization : {Organization::Strips, Organization::Tiles}) {
+        const Draft unwritable = draft(*writer, gray.size, ColorKind::Rgb, 24);
+        setCompression(*unwritable, "Old-style JPEG");
+        setOrganization(*unwritable, organization, 16);
+        expectRefusal(unwritable, Raster(gray.size, 32));
+    }
+
+    EXPECT_EQ(write(*writer, grayDraft(*writer), gray), 2);
+    EXPECT_EQ(readFrame(*open(1)), gray);
+}
+
+TEST_F(TiffWriting, FindsOutAboutAFullDiskWhereverItStrikes) {
+    for (const Organization organization : {Organization::Strips, Organization::Tiles}) {
+        const auto writer = newWriter();
+        write(*writer, grayDraft(*writer), gray);
+        const Bytes before = readFile(path);
+        for (int room = 0, count = 1; count == 1; ++room) {
+            ASSERT_EQ(readFile(path), before);
+            ASSERT_LT(room, 2000);
+            const Draft frame = grayDraft(*writer);
+            setCompression(*frame, "LZW");
+            setOrganization(*frame, organization, 16);
+            frame->setProperty(own(frame->createPropertyByName(AsciiStringBuffer("Artist"))).get());
+            const FileSizeLimit limit(before.size() + room);
+            count = write(*writer, frame, gray);
+        }
+        EXPECT_EQ(readFrame(*open(1)), gray);
+        EXPECT_TRUE(own(open(1)->getPropertyByName(AsciiStringBuffer("Artist"))));
+    }
+}
+
+TEST_F(TiffWriting, PutsTheGeoreferenceIntoAWorldFile) {
+    const auto writer = newWriter();
+    const auto placed = [&] {
+        Draft frame = grayDraft(*writer);
+        const auto defaults = own(frame->getDefaultProperties());
+        auto& world = dynamic_cast<FormatCodecCorrelation&>(*defaults->findById(PropertyId::Correlation));
+        world.setOrigin({100, 200, 0});
+        EXPECT_TRUE(frame->setProperty(&world));
+        return frame;
+    };
+    EXPECT_EQ(write(*writer, placed(), gray), 1);
+    EXPECT_EQ(as<FormatCodecExternalCorrelation>(open()->getPropertyById(PropertyId::Correlation))->getOrigin().y, 200);
+
+    EXPECT_TRUE(throws<FileIOException>(FileIOException::SideFile, [&] { write(*writer, placed(), gray); }));
+    EXPECT_EQ(countFrames(), 1);
+}
+
+}  // namespace
+}  // namespace Orvo::test
