@@ -7,6 +7,7 @@
 #include "codecs/bmp/BmpFormatCodec.h"
 #include "codecs/jfif/JfifFormatCodec.h"
 #include "codecs/png/PngFormatCodec.h"
+#include "codecs/tiff/TiffFormatCodec.h"
 #include "core/Failures.h"
 #include "core/Session.h"
 #include "host/TemporaryCopy.h"
@@ -55,6 +56,7 @@ void VeltraneModule::start() {
     session_ = ORVOSession::createInstance(FileSpecifier::onDisk(os::uniqueTemporaryPath(temporaryFilePrefix)), 0);
     session_->setMemoryLimit(fromAvailableMemory);
     session_->setKeepFileReadDescriptor(false);
+    addBuiltIn<TiffFormatCodec>();
     addBuiltIn<PngFormatCodec>();
     addBuiltIn<BmpFormatCodec>();
     addBuiltIn<JfifFormatCodec>();
