@@ -46,7 +46,7 @@ public:
 /// 8-bit indices into 2 to 256 colours. An entry is the bytes R, G, B, A of a 32-bit word.
 class ORVO_API RgbPaletteModel : public RgbModel {
 public:
-    static constexpr int maxEntries = 256;
+    ORVO_LOCAL static constexpr int maxEntries = 256;
 
     /// `count` entries, all transparent black.
     explicit RgbPaletteModel(int count);

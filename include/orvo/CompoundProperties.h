@@ -88,7 +88,7 @@ enum class TransparencyKind : int {
 /// Which pixels are transparent. An operation that does not fit the kind does nothing, and a getter answers false.
 class ORVO_API FormatCodecTransparency : public Cloneable<FormatCodecTransparency, FormatCodecPropertyInterface> {
 public:
-    static constexpr int alphaTableSize = 256;
+    ORVO_LOCAL static constexpr int alphaTableSize = 256;
 
     explicit FormatCodecTransparency(TransparencyKind kind);
 
