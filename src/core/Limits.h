@@ -14,6 +14,11 @@ inline constexpr int tilesPerImage = 1 << 21;
 /// The bytes that a decoder may hold at once: an interlaced PNG, a progressive JPEG, one TIFF tile or strip.
 inline constexpr std::int64_t decoderMemory = std::int64_t{768} << 20;
 
+/// The pixels of the box around a turned drawing that a view may work through, or if that is more, so many times its
+/// own. Only a long, thin view across a huge drawing needs more.
+inline constexpr std::int64_t turnedPixels = 1 << 28;
+inline constexpr int turnedPixelsPerViewPixel = 16;
+
 /// The bytes of a world file or a ".tab" file.
 inline constexpr int sideFileText = 1 << 20;
 

@@ -18,6 +18,7 @@ public:
 
     /// A chain that delivers exactly the box, at a cost that follows the box and the part of the image under it.
     /// Null when a side of the box is 2 or less, when the image lies outside it, or when it is drawn too large.
+    /// Unless `nearestNeighbor` is set, a view at a slant is gray or RGB, and plain data throws ImageFilterException.
     RowProviderInterface* buildPipeline(ResamplerKind resamplerKind, bool allowStepScaling, bool nearestNeighbor) const;
 
     Image* source;

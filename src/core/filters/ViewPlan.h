@@ -12,12 +12,15 @@ void orientationOf(const Vector2d& xAxis, const Vector2d& yAxis, Orientation& or
 /// The geometry of a view, step by step: orient the image, cut out `clip`, draw that at `drawnSize`, turn it by
 /// `angle`, and lay the box over it at `offset`.
 struct ViewPlan {
-    /// Nothing when the view cannot be drawn. With `nearestNeighbor` the whole turn is left to the angle.
+    /// Nothing when the view cannot be drawn. With `nearestNeighbor` the whole turn is left to the angle, and the
+    /// orientation only mirrors.
     static std::optional<ViewPlan> of(const ImageTransform& view, bool nearestNeighbor);
 
+    /// A part of the oriented image, in the image's own pixels.
+    Extent unoriented(const Extent& part, const Vector2i& imageSize) const;
     /// `clip` in the image's own pixels.
-    Extent region(const Vector2i& imageSize) const;
-    /// The part of the unturned drawing that a box of that size shows. Where it shows none, the nearest pixels.
+    Extent region(const Vector2i& imageSize) const { return unoriented(clip, imageSize); }
+    /// The part of the unturned drawing that a box of that size needs. Where it needs none, the nearest pixels.
     Extent windowUnder(const Vector2i& boxSize) const;
 
     Orientation orientation = Orientation::TopDown;

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/context/ThreadSafeContextImp.h"
 #include "core/image/KeyColorMapper.h"
 
 namespace Orvo {
@@ -29,6 +30,15 @@ void ImageImp::describe(const Vector2i& size, const DataModel& model) {
     model_.reset(model.clone());
     size_ = size;
     fill_ = PixelValue(model.valueType());
+}
+
+ImageContextImp* ImageImp::createContext(ContextAccess access, const Vector2i& size, const Vector2i& origin,
+                                         int bufferCount) {
+    requireInside(size, origin, "createContext");
+    auto context = std::make_unique<ThreadSafeContextImp>(this, size, origin, access, bufferCount);
+    const std::lock_guard lock(contexts_);
+    context->setId(contexts_.add(context.get()));
+    return context.release();
 }
 
 void ImageImp::removeContext(int contextId) {

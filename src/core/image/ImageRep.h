@@ -17,6 +17,9 @@ namespace Orvo {
 class FileReadDescriptor;
 class ImageContextImp;
 
+/// What a context is for. Any other code reads.
+enum class ContextAccess : int { Read = 0, Write = 1 };
+
 /// Hears of every tile that a tiled image writes.
 class ImageReactorInterface {
 public:
@@ -61,6 +64,9 @@ public:
     /// Reads the same pixels through another model of the same data type.
     virtual void setDataModel(const DataModel& model) = 0;
 
+    /// Random access to a region. One that only reads keeps up to `bufferCount` tiles in memory.
+    virtual ImageContextImp* createContext(ContextAccess access, const Vector2i& size, const Vector2i& origin,
+                                           int bufferCount) = 0;
     /// The region is given in the image's own axes.
     virtual RowProviderInterface* readOriented(const Vector2i& size, const Vector2i& origin,
                                                Orientation orientation) = 0;
@@ -96,6 +102,8 @@ public:
     void setFillValue(PixelValue value) override { fill_ = value; }
     bool isConstructed() const override { return constructed_; }
     void setDataModel(const DataModel& model) override;
+    ImageContextImp* createContext(ContextAccess access, const Vector2i& size, const Vector2i& origin,
+                                   int bufferCount) override;
     RowProviderInterface* read(const Vector2i& size, const Vector2i& origin) override;
 
 protected:

@@ -82,6 +82,15 @@ void TiledImage::tellReactors(const TilePosition& first, int count) {
         for (int k = 0; k < count; ++k) reactor.item->tileModified(first.row, first.column + k);
 }
 
+void TiledImage::passWritingTo(DeferredWriter* writer) {
+    if (deferredWriter_ && deferredWriter_ != writer) deferredWriter_->writeBack();
+    deferredWriter_ = writer;
+}
+
+void TiledImage::forgetWriter(const DeferredWriter* writer) {
+    if (deferredWriter_ == writer) deferredWriter_ = nullptr;
+}
+
 LockLease TiledImage::acquireTileForRead(const TilePosition& position) const {
     return locking_ == Locking::On ? tiles_.lockRead(position) : LockLease();
 }

@@ -11,6 +11,15 @@ namespace Orvo {
 class FileReadDescriptorImp;
 struct WriteMode;
 
+/// Holds changed copies of tiles, which it has yet to write.
+class DeferredWriter {
+public:
+    virtual void writeBack() = 0;
+
+protected:
+    ~DeferredWriter() = default;
+};
+
 /// The general image: square tiles, each a page of the temporary file or of the image's own file.
 class TiledImage final : public ImageImp {
 public:
@@ -80,6 +89,11 @@ public:
     /// Fills memory with the fill value.
     void fillBytes(void* target, int byteCount) const;
 
+    /// To be called before reading a tile in order to change it; with null by one who will write it at once. Only one
+    /// writer at a time may hold changes back, so that none is lost under another's copy of the same tile.
+    void passWritingTo(DeferredWriter* writer);
+    void forgetWriter(const DeferredWriter* writer);
+
 private:
     enum class Locking { On, Off, Never };
 
@@ -100,6 +114,7 @@ private:
     TileTable tiles_;
     std::unique_ptr<PixelCopier> filler_;
     IdList<ImageReactorInterface> reactors_;
+    DeferredWriter* deferredWriter_ = nullptr;
     Locking locking_ = Locking::On;
     bool modified_ = false;
     bool fileCanSubSample_ = false;

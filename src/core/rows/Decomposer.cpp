@@ -68,6 +68,7 @@ void TiledImageDecomposer::splitNextRows() {
 }
 
 void TiledImageDecomposer::decompose() {
+    image_.passWritingTo(nullptr);
     while (hasMoreRows()) {
         loadBand(replacesEveryPixel_);
         do splitNextRows();
