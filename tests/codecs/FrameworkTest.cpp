@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "codecs/CodecProperty.h"
 #include "support/Support.h"
 
 namespace Orvo::test {
@@ -107,13 +106,6 @@ TEST(PropertyNames, MatchByTextAndTagWithinTheirLength) {
     EXPECT_FALSE(stringBufferEquals(narrow("a"), wide(L"a")));
     EXPECT_FALSE(stringBufferEquals(AsciiStringBuffer(""), AsciiStringBuffer("")));
     EXPECT_FALSE(stringBufferEquals(StringBuffer(), StringBuffer()));
-}
-
-TEST(CodecTexts, AnUnknownIdentifierIsAnEmptyText) {
-    StringBuffer text = AsciiStringBuffer("old");
-    EXPECT_TRUE(loadCodecString(999999, text));
-    EXPECT_EQ(text.length(), 1);
-    EXPECT_EQ(text.userData(), userDataOf(TextTag::CodecText));
 }
 
 }  // namespace

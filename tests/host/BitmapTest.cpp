@@ -1,0 +1,150 @@
+#include <cstring>
+
+#include "Host.h"
+
+namespace Orvo::test {
+namespace {
+
+using namespace Veltrane;
+
+class Stream final : public IStream {
+public:
+    explicit Stream(Bytes bytes) : bytes_(std::move(bytes)) {}
+    ~Stream() { EXPECT_EQ(references_, 0); }
+
+    long QueryInterface(InterfaceId id, void** face) override {
+        if (id != IID_IStream || !offersStream) return Failure;
+        ++references_;
+        *face = static_cast<IStream*>(this);
+        return Success;
+    }
+    unsigned long Release() override { return --references_; }
+    long Read(void* buffer, std::uint32_t size, std::uint32_t* bytesRead) override {
+        *bytesRead = std::min<std::size_t>(size, bytes_.size() - position_);
+        std::memcpy(buffer, bytes_.data() + position_, *bytesRead);
+        position_ += *bytesRead;
+        return *bytesRead < size ? statusAtEnd : Success;
+    }
+    long Seek(std::int64_t offset, int /*origin*/, std::uint64_t* position) override {
+        if (seekStatus == Success) *position = position_ = offset;
+        return seekStatus;
+    }
+
+    bool offersStream = true;
+    long statusAtEnd = EndOfStream;
+    long seekStatus = Success;
+
+private:
+    Bytes bytes_;
+    std::size_t position_ = 0;
+    int references_ = 0;
+};
+
+class Bitmaps : public HostTest {
+protected:
+    ~Bitmaps() override { DeleteBitmap(bitmap); }
+
+    /// The pixels of the bitmap, top row first. It is deleted.
+    Raster take() {
+        const BITMAPINFOHEADER& header = bitmap->info.bmiHeader;
+        Raster pixels({header.biWidth, header.biHeight}, header.biBitCount);
+        EXPECT_EQ(bitmap->rowBytes, (pixels.rowBytes() + 3) / 4 * 4);
+        for (int y = 0; y < pixels.size.y; ++y) {
+            const std::uint8_t* row = bitmap->bits + (pixels.size.y - 1 - y) * bitmap->rowBytes;
+            std::memcpy(pixels.row(y), row, pixels.rowBytes());
+            EXPECT_EQ(Bytes(row + pixels.rowBytes(), row + bitmap->rowBytes), Bytes(bitmap->rowBytes - pixels.rowBytes()));
+        }
+        DeleteBitmap(std::exchange(bitmap, nullptr));
+        return pixels;
+    }
+
+    template <class Color>
+    static Raster colored(const Raster& source, Color colorOf) {
+        Raster pixels(source.size, 32);
+        for (int y = 0; y < source.size.y; ++y)
+            for (int x = 0; x < source.size.x; ++x) pixels.set(x, y, colorOf(source.at(x, y)));
+        return pixels;
+    }
+
+    static std::uint32_t swapped(std::uint64_t pixel) { return rgba(pixel >> 16, pixel >> 8, pixel, pixel >> 24); }
+
+    HBITMAP bitmap = nullptr;
+    HDC__ screen;
+    std::string memory{MemoryCodec::file().path().text()};
+};
+
+TEST_F(Bitmaps, IndicesKeepTheirDepthUnlessColoursAreAskedFor) {
+    const struct {
+        ColorKind kind;
+        Raster image;
+        unsigned colorsUsed;
+        std::uint32_t colorOfOne;  // B, G, R
+    } cases[] = {{ColorKind::Bitonal, Raster::noise({13, 5}, 1), 0, rgba(255, 255, 255)},
+                 {ColorKind::Gray, Raster::noise({9, 5}, 8, 1, 1), 256, rgba(1, 1, 1)},
+                 {ColorKind::Palette, Raster::noise({9, 5}, 8, 1, 1), 3, rgba(6, 5, 4)}};
+    memoryCodec().palette = {0, 0, 0, 4, 5, 6, 7, 8, 9};
+    for (const auto& expected : cases) {
+        SCOPED_TRACE(int(expected.kind));
+        memoryCodec().frames = {expected.image};
+        memoryCodec().colorKind = expected.kind;
+        const Raster inColor = colored(expected.image, [&](std::uint64_t index) { return index ? expected.colorOfOne : rgba(0, 0, 0); });
+
+        ASSERT_EQ(CreateBitmap(bitmap, memory.data(), false), Success);
+        const RGBQUAD one = bitmap->info.bmiColors[1];
+        EXPECT_EQ(rgba(one.rgbBlue, one.rgbGreen, one.rgbRed), expected.colorOfOne);
+        EXPECT_EQ(bitmap->info.bmiHeader.biClrUsed, expected.colorsUsed);
+        EXPECT_EQ(take(), expected.image);
+        ASSERT_EQ(CreateBitmap(bitmap, memory.data(), true), Success);
+        EXPECT_EQ(take(), expected.kind == ColorKind::Bitonal ? expected.image : inColor);
+        ASSERT_EQ(CreateCompatibleBitmap(bitmap, memory.data(), &screen), Success);
+        EXPECT_EQ(take(), inColor);
+    }
+}
+
+TEST_F(Bitmaps, AStreamIsReadDirectlyOrThroughACopy) {
+    const Raster picture = Raster::opaqueNoise({33, 20});
+    for (const char* format : {"PNG", "BMP"}) {
+        Stream first(encoded(format, picture));
+        Stream second(encoded(format, picture));
+        if (format == std::string("PNG")) first.seekStatus = Failure;
+        ASSERT_EQ(CreateBitmap(bitmap, &first, false), Success);
+        EXPECT_EQ(take(), colored(picture, swapped));
+        ASSERT_EQ(CreateCompatibleBitmap(bitmap, &second, &screen), Success);
+        EXPECT_EQ(take(), colored(picture, swapped));
+    }
+}
+
+TEST_F(Bitmaps, AStreamsFailureIsPassedOn) {
+    const Bytes file = encoded("JPEG", Raster::opaqueNoise({33, 20}));
+    Stream unseekable(file);
+    Stream broken(file);
+    Stream none(file);
+    unseekable.seekStatus = 0x80030019;
+    broken.statusAtEnd = Failure;
+    none.offersStream = false;
+    EXPECT_EQ(CreateBitmap(bitmap, &unseekable, false), unseekable.seekStatus);
+    for (IUnknown* object : std::initializer_list<IUnknown*>{&broken, &none, nullptr}) EXPECT_EQ(CreateBitmap(bitmap, object, false), Failure);
+    EXPECT_EQ(bitmap, nullptr);
+}
+
+TEST_F(Bitmaps, AFailureLeavesNoBitmap) {
+    Bytes cutShort = encoded("PNG", Raster::opaqueNoise({100, 100}));
+    cutShort.resize(cutShort.size() / 2);
+    Stream stream(cutShort);
+    std::string empty;
+    HBITMAP__ stale;
+    const auto expectFailure = [&](auto create) {
+        HBITMAP variable = &stale;
+        EXPECT_EQ(create(variable), Failure);
+        EXPECT_EQ(variable, nullptr);
+    };
+    memoryCodec().frames = {Raster({4, 4}, 8)};
+    expectFailure([&](HBITMAP& out) { return CreateBitmap(out, &stream, false); });
+    expectFailure([&](HBITMAP& out) { return CreateBitmap(out, empty.data(), false); });
+    expectFailure([&](HBITMAP& out) { return CreateCompatibleBitmap(out, memory.data(), nullptr); });
+    memoryCodec().colorKind = ColorKind::None;
+    expectFailure([&](HBITMAP& out) { return CreateBitmap(out, memory.data(), true); });
+}
+
+}  // namespace
+}  // namespace Orvo::test

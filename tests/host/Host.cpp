@@ -1,0 +1,98 @@
+#include "Host.h"
+
+#include <cstdlib>
+
+namespace Orvo::test {
+namespace {
+
+std::ptrdiff_t openDescriptors() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+}
+
+Pipe connected(long status, ImagePipe* const& pipe) {
+    if (status != Veltrane::Success) throw std::runtime_error("cannot connect");
+    return Pipe(pipe);
+}
+
+}  // namespace
+
+std::optional<Raster> view(ImagePipe& pipe, Request request) {
+    if (request.target == Vector2i()) request.target = pipe.size();
+    if (request.region == Vector2i()) request.region = request.target;
+    Raster pixels(request.region, request.layout == Veltrane::BitonalLayout ? 1 : request.layout < Veltrane::RgbaLayout ? 8 : 32);
+    const std::size_t stride = (pixels.rowBytes() + 7) / 8 * 8;
+    const Bytes before(stride * pixels.size.y, untouchedByte);
+    Bytes memory = before;
+    void* buffer = memory.data();
+    const long status = pipe.read(request.target, request.offset.x, request.offset.y, pixels.size.x, pixels.size.y, request.quality,
+                                  request.layout, &buffer, 0, 0, 0, 0, request.flags);
+    if (status != Veltrane::Success) {
+        EXPECT_EQ(status, Veltrane::Failure);
+        EXPECT_EQ(memory, before);
+        return std::nullopt;
+    }
+    for (int y = 0; y < pixels.size.y; ++y) pixels.setRow(y, &memory[y * stride]);
+    return pixels;
+}
+
+void setColor(ImagePipe& pipe, Veltrane::ColorRole role, std::uint32_t color) {
+    EXPECT_EQ(pipe.setColor(role, reinterpret_cast<const unsigned char*>(&color)), Veltrane::Success);
+}
+
+ImageFormatCodec& codecNamed(std::string_view name) {
+    for (unsigned index = 0; index < Veltrane::GetNumCodecs(); ++index)
+        if (StringBuffer text; Veltrane::GetCodec(index)->getName(text) && text.text() == name) return *Veltrane::GetCodec(index);
+    throw std::runtime_error("no such codec");
+}
+
+Bytes encoded(std::string_view format, const Raster& pixels) {
+    const ScratchFolder folder;
+    {
+        const auto writer = own(codecNamed(format).createWriteFile());
+        writer->setFile(folder.file("image"));
+        const auto frame = own(writer->createFrame());
+        frame->setDimensions(pixels.size.y, pixels.size.x);
+        frame->setDataModelKind(ColorKind::Rgb);
+        frame->setDataBitsPerPixel(32);
+        frame->setFileBitsPerPixel(24);
+        RasterIterator rows(pixels);
+        writer->writeFrame(frame.get(), &rows);
+    }
+    return readFile(folder.path("image"));
+}
+
+HostTest::HostTest() : descriptors_(openDescriptors()) {
+    if (const char* former = std::getenv("TMPDIR")) formerTemporary_ = former;
+    setenv("TMPDIR", temporary.path().c_str(), 1);
+    memoryCodec() = MemoryCodec();
+}
+
+HostTest::~HostTest() {
+    formerTemporary_ ? setenv("TMPDIR", formerTemporary_->c_str(), 1) : unsetenv("TMPDIR");
+    EXPECT_TRUE(temporary.isEmpty());
+    EXPECT_EQ(openDescriptors(), descriptors_);
+}
+
+MemoryCodec& HostTest::memoryCodec() {
+    static auto* const codec = new MemoryCodec;
+    Veltrane::RegisterFormatCodec(codec);
+    return *codec;
+}
+
+Pipe HostTest::connect(std::string path) {
+    ImagePipe* pipe = nullptr;
+    return connected(Veltrane::Connect(path.data(), pipe), pipe);
+}
+
+Pipe HostTest::connect(Bytes file) {
+    ImagePipe* pipe = nullptr;
+    return connected(Veltrane::Connect(file.data(), file.size(), pipe), pipe);
+}
+
+Pipe HostTest::connect(const Raster& pixels, ColorKind kind) {
+    memoryCodec().frames = {pixels};
+    memoryCodec().colorKind = kind;
+    return connect(std::string(MemoryCodec::file().path().text()));
+}
+
+}  // namespace Orvo::test

@@ -1,0 +1,145 @@
+#include <limits>
+
+#include "Host.h"
+
+namespace Orvo::test {
+namespace {
+
+using namespace Veltrane;
+using Pipes = HostTest;
+using Pixels = std::vector<std::uint64_t>;
+
+constexpr std::uint32_t paper = rgba(250, 240, 200);
+constexpr std::uint32_t ink = rgba(10, 20, 90);
+
+/// Three rows, each of them `pixels`.
+Raster stripes(int bits, const Pixels& pixels) {
+    Raster raster({int(pixels.size()), 3}, bits);
+    for (int i = 0; i < 3 * raster.size.x; ++i) raster.set(i / 3, i % 3, pixels[i / 3]);
+    return raster;
+}
+
+/// The left half is 0 and the right half 1.
+Raster halves(int side) {
+    Raster raster({side, side}, 1);
+    for (int y = 0; y < side; ++y)
+        for (int x = side / 2; x < side; ++x) raster.set(x, y, 1);
+    return raster;
+}
+
+TEST_F(Pipes, EachColourKindInEachLayout) {
+    const std::uint32_t red = rgba(255, 0, 0);
+    const std::uint32_t blue = rgba(0, 0, 255);
+    const Pixels grays{rgba(200, 200, 200), rgba(7, 7, 7), rgba(128, 128, 128)};
+    const struct {
+        ColorKind kind;
+        Raster image;
+        Pixels byLayout[5];  // empty: refused
+    } cases[] = {
+        {ColorKind::Bitonal, stripes(1, {1, 0, 1}), {{1, 0, 1}, {255, 0, 255}, {1, 0, 1}, {ink, paper, ink}, {rgba(90, 20, 10), rgba(200, 240, 250), rgba(90, 20, 10)}}},
+        {ColorKind::Gray, stripes(8, {200, 7, 128}), {{1, 0, 1}, {200, 7, 128}, {}, grays, grays}},
+        {ColorKind::Palette, stripes(8, {0, 1, 9}), {{}, {76, 29, 0}, {}, {red, blue, rgba(0, 0, 0)}, {blue, red, rgba(0, 0, 0)}}},
+        {ColorKind::Rgb, stripes(32, {red, blue, rgba(1, 2, 3, 4)}), {{}, {76, 29, 1}, {}, {red, blue, rgba(1, 2, 3, 4)}, {blue, red, rgba(3, 2, 1, 4)}}},
+        {ColorKind::None, stripes(16, {1, 2, 3}), {}},
+    };
+    memoryCodec().palette = {255, 0, 0, 0, 0, 255};
+    for (const auto& [kind, image, byLayout] : cases) {
+        const Pipe pipe = connect(image, kind);
+        setColor(*pipe, BackgroundColor, paper);
+        setColor(*pipe, ForegroundColor, ink);
+        for (int layout = BitonalLayout; layout <= BgraLayout; ++layout) {
+            const Pixels& pixels = byLayout[layout];
+            const auto expected = pixels.empty() ? std::nullopt : std::optional(stripes(std::array{1, 8, 8, 32, 32}[layout], pixels));
+            EXPECT_EQ(view(*pipe, {layout}), expected) << "kind " << int(kind) << ", layout " << layout;
+        }
+    }
+}
+
+TEST_F(Pipes, KeepTheirColoursAndRefuseOthers) {
+    const Pipe pipe = connect(stripes(1, {1, 0, 1}), ColorKind::Bitonal);
+    std::uint32_t color = 0;
+    auto* const bytes = reinterpret_cast<unsigned char*>(&color);
+    pipe->getColor(BackgroundColor, bytes);
+    EXPECT_EQ(color, rgba(0, 0, 0));
+    pipe->getColor(ForegroundColor, bytes);
+    EXPECT_EQ(color, rgba(255, 255, 255));
+    EXPECT_EQ(pipe->setColor(2, bytes), Failure);
+    EXPECT_EQ(pipe->getColor(-1, bytes), Failure);
+    EXPECT_EQ(pipe->setColor(BackgroundColor, nullptr), Failure);
+}
+
+TEST_F(Pipes, BlackInkInvertsTheGrayOfABitonalImageOnly) {
+    for (const auto& [kind, expected] : {std::pair{ColorKind::Bitonal, Pixels{0, 255, 0}}, {ColorKind::Gray, {1, 0, 1}}}) {
+        const Pipe pipe = connect(stripes(kind == ColorKind::Gray ? 8 : 1, {1, 0, 1}), kind);
+        setColor(*pipe, ForegroundColor, rgba(0, 0, 0));
+        EXPECT_EQ(view(*pipe, {GrayLayout}), stripes(8, expected));
+    }
+}
+
+TEST_F(Pipes, AResampledBitonalImageKeepsItsTwoColours) {
+    const Pipe pipe = connect(halves(200), ColorKind::Bitonal);
+    setColor(*pipe, BackgroundColor, paper);
+    setColor(*pipe, ForegroundColor, ink);
+    for (const int quality : {FastQuality, SmoothQuality}) {
+        const Raster colored = view(*pipe, {RgbaLayout, {40, 40}, quality}).value();
+        EXPECT_EQ(colored.at(5, 20), paper);
+        EXPECT_EQ(colored.at(35, 20), ink);
+        EXPECT_TRUE(colored.at(20, 20) != paper && colored.at(20, 20) != ink);
+
+        const Raster bits = view(*pipe, {BitonalLayout, {40, 40}, quality}).value();
+        const Raster indices = view(*pipe, {IndexedLayout, {40, 40}, quality}).value();
+        EXPECT_EQ(bits.at(5, 20) + 1, bits.at(35, 20));
+        for (int i = 0; i < 40 * 40; ++i) ASSERT_EQ(indices.at(i % 40, i / 40), bits.at(i % 40, i / 40));
+    }
+}
+
+TEST_F(Pipes, ARegionLandsAtItsPlaceAndNowhereElse) {
+    const Raster picture = Raster::opaqueNoise({9, 7});
+    const Pipe pipe = connect(picture, ColorKind::Rgb);
+    for (const Vector2i at : {Vector2i(0, 0), {3, 2}}) {
+        Raster canvas = Raster::noise({8, 6}, 32);
+        Raster expected = canvas;
+        for (int i = 0; i < 5 * 4; ++i) expected.set(at.x + i % 5, at.y + i / 5, picture.at(2 + i % 5, 1 + i / 5));
+        void* buffer = canvas.bytes.data();
+        EXPECT_EQ(pipe->read(picture.size, -2, -1, 5, 4, FastQuality, RgbaLayout, &buffer, 8, 6, at.x, at.y, 0), Success);
+        EXPECT_EQ(canvas, expected);
+    }
+}
+
+TEST_F(Pipes, RefusedArgumentsWriteNothing) {
+    const Pipe pipe = connect(Raster::opaqueNoise({9, 7}), ColorKind::Rgb);
+    setColor(*pipe, BackgroundColor, 0);
+    for (const Request& request : {Request{5}, {-1, {}, 0, {}, {9, 7}}, {.target = {-1, 5}, .region = {5, 5}}, {.region = {2, 5}}, {.offset = {5, 0}, .region = {5, 5}}})
+        EXPECT_FALSE(view(*pipe, request));
+
+    Raster canvas({8, 6}, 32);
+    void* buffer = canvas.bytes.data();
+    void* noBuffer = nullptr;
+    const auto readAt = [&](void** into, int x, int y) { return pipe->read({9, 7}, 0, 0, 5, 4, FastQuality, RgbaLayout, into, 8, 6, x, y, 1); };
+    setColor(*pipe, BackgroundColor, rgba(1, 2, 3, 0));
+    for (const long status : {readAt(nullptr, 0, 0), readAt(&noBuffer, 0, 0), readAt(&buffer, 4, 0), readAt(&buffer, 0, 3), readAt(&buffer, -1, 0),
+                              readAt(&buffer, std::numeric_limits<int>::max(), 0)})
+        EXPECT_EQ(status, Failure);
+    EXPECT_EQ(canvas, Raster({8, 6}, 32));
+}
+
+TEST_F(Pipes, ARegionOfTheImagesSizeIsUnscaledOnlyWithoutAnotherTarget) {
+    const Pipe pipe = connect(stripes(8, {1, 2, 3, 4}), ColorKind::Gray);
+    EXPECT_EQ(view(*pipe, {.layout = GrayLayout, .target = {8, 3}, .region = {4, 3}}), stripes(8, {1, 1, 2, 2}));
+    EXPECT_EQ(view(*pipe, {.layout = GrayLayout, .target = {0, 3}, .region = {4, 3}}), stripes(8, {1, 2, 3, 4}));
+    EXPECT_TRUE(view(*connect(Raster({1, 1}, 8), ColorKind::Gray)));
+}
+
+TEST_F(Pipes, AReductionByMoreThanHalfStartsFromASmoothLevel) {
+    Raster checkers({64, 64}, 8);
+    for (int i = 0; i < 64 * 64; ++i) checkers.set(i % 64, i / 64, (i + i / 64) % 2 * 255);
+    const Pipe pipe = connect(checkers, ColorKind::Gray);
+    EXPECT_EQ(view(*pipe, {GrayLayout, {33, 33}}).value().at(9, 9) % 255, 0U);
+    for (const int side : {32, 13}) EXPECT_NEAR(view(*pipe, {GrayLayout, {side, side}}).value().at(9, 9), 128, 1);
+
+    const Pipe thin = connect(Raster::noise({400, 2}, 8, 1, 0, 99), ColorKind::Gray);
+    EXPECT_EQ(view(*thin, {.layout = GrayLayout, .target = {12, 1}, .region = {12, 3}}).value().at(5, 0), 99U);
+}
+
+}  // namespace
+}  // namespace Orvo::test

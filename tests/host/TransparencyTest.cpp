@@ -1,0 +1,109 @@
+#include <orvo/CompoundProperties.h>
+
+#include "Host.h"
+#include "support/PngFiles.h"
+
+namespace Orvo::test {
+namespace {
+
+using namespace Veltrane;
+
+constexpr int side = 96;
+
+/// A PNG whose left half has the samples `left`, and whose right half those of `right`.
+Picture halves(ColorType type, int depth, const std::vector<unsigned>& left, const std::vector<unsigned>& right) {
+    Picture picture(type, depth, {side, side});
+    for (std::size_t i = 0; i < picture.samples.size(); ++i)
+        picture.samples[i] = (i / left.size() % side < side / 2 ? left : right)[i % left.size()];
+    return picture;
+}
+
+Picture keyed(ColorType type, int depth, const std::vector<unsigned>& key, const std::vector<unsigned>& other) {
+    Picture picture = halves(type, depth, key, other);
+    picture.chunks.push_back({"tRNS", type == Indexed ? Bytes{255, 0} : bigEndian(2, key)});
+    return picture;
+}
+
+class Transparency : public HostTest {
+protected:
+    /// The pixels well inside the left and the right half.
+    static std::pair<std::uint64_t, std::uint64_t> sample(ImagePipe& pipe, const Request& request) {
+        const Raster seen = view(pipe, request).value();
+        return {seen.at(seen.size.x / 8, seen.size.y / 2), seen.at(seen.size.x * 7 / 8, seen.size.y / 2)};
+    }
+
+    static void expectOnlyTheLeftHalfTransparent(ImagePipe& pipe) {
+        EXPECT_TRUE(pipe.hasTransparency());
+        for (const int layout : {RgbaLayout, BgraLayout})
+            for (const int quality : {FastQuality, SmoothQuality})
+                for (const int size : {side, 150, 70, 48, 20}) {
+                    SCOPED_TRACE(testing::Message() << "layout " << layout << ", quality " << quality << ", size " << size);
+                    const auto [left, right] = sample(pipe, {layout, {size, size}, quality});
+                    EXPECT_EQ(left, untouched);
+                    EXPECT_GE(right >> 24, 250U);
+                }
+    }
+};
+
+TEST_F(Transparency, WhatAPngMakesTransparentStaysSoInEveryView) {
+    const Picture pictures[] = {
+        keyed(Gray, 1, {0}, {1}), keyed(Gray, 1, {1}, {0}), keyed(Gray, 4, {5}, {9}), keyed(Gray, 8, {100}, {30}), keyed(Gray, 16, {0x6001}, {0x2000}),
+        keyed(Indexed, 2, {1}, {0}), keyed(Rgb, 8, {10, 90, 200}, {10, 90, 201}), keyed(Rgb, 16, {0x1001, 2, 3}, {0x1002, 2, 3}),
+        halves(Rgba, 8, {9, 9, 9, 0}, {9, 9, 9, 255}),
+    };
+    for (Picture picture : pictures)
+        for (const bool withGamma : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "type " << picture.type << ", depth " << picture.depth << ", gamma " << withGamma);
+            if (withGamma) picture.chunks.insert(picture.chunks.begin(), {"gAMA", bigEndian(4, {100'000})});
+            expectOnlyTheLeftHalfTransparent(*connect(picture.file()));
+        }
+}
+
+TEST_F(Transparency, NeedsAPixelOfAlphaZero) {
+    for (const Picture& picture : {halves(Rgba, 8, {9, 9, 9, 1}, {9, 9, 9, 255}), halves(Rgb, 8, {0, 0, 0}, {9, 9, 9}), halves(GrayAlpha, 8, {9, 0}, {9, 255})})
+        EXPECT_FALSE(connect(picture.file())->hasTransparency());
+}
+
+TEST_F(Transparency, AHostCodecsKeyColourCountsInEveryColourKind) {
+    auto property = std::make_shared<FormatCodecTransparency>(TransparencyKind::KeyColors);
+    property->setKeyColors(2, Bytes{7, 7, 7, 1, 2, 3}.data());
+    memoryCodec().property = property;
+    memoryCodec().palette = {9, 9, 9, 1, 2, 3};
+    for (const auto& [kind, bits, key, other] : {std::tuple{ColorKind::Rgb, 24, rgba(1, 2, 3), rgba(1, 2, 4)}, {ColorKind::Palette, 8, 1, 0},
+                                                 {ColorKind::Gray, 8, 7, 8}, {ColorKind::Bitonal, 1, 0, 1}}) {
+        SCOPED_TRACE(int(kind));
+        Raster pixels({side, side}, bits == 24 ? 32 : bits);
+        for (int i = 0; i < side * side; ++i) pixels.set(i % side, i / side, i % side < side / 2 ? key : other);
+        memoryCodec().bitsUsed = bits;
+        expectOnlyTheLeftHalfTransparent(*connect(pixels, kind));
+    }
+}
+
+TEST_F(Transparency, TheFlagFillsTheBufferFirstAndOtherLayoutsShowTheBackground) {
+    const Pipe pipe = connect(halves(Rgba, 8, {9, 9, 9, 0}, {40, 40, 40, 255}).file());
+    setColor(*pipe, BackgroundColor, rgba(255, 0, 0, 0));
+    EXPECT_EQ(sample(*pipe, {.layout = RgbaLayout, .flags = 1}).first, rgba(255, 0, 0, 0));
+    EXPECT_EQ(sample(*pipe, {.layout = BgraLayout, .flags = 1}).first, rgba(0, 0, 255, 0));
+    EXPECT_EQ(sample(*pipe, {.layout = RgbaLayout, .flags = 0x100}).first, untouched);
+    EXPECT_EQ(sample(*pipe, {GrayLayout}), (std::pair<std::uint64_t, std::uint64_t>{76, 40}));
+    EXPECT_FALSE(view(*pipe, {BitonalLayout}) || view(*pipe, {IndexedLayout}));
+}
+
+TEST_F(Transparency, AReadNeverShowsAnEarlierSetting) {
+    const std::uint32_t backgrounds[] = {rgba(200, 0, 0, 0), rgba(0, 200, 0, 0), rgba(0, 200, 0, 255), rgba(0, 0, 200, 0)};
+    for (const Picture& picture : {halves(Rgba, 8, {9, 9, 9, 0}, {40, 40, 40, 255}), keyed(Gray, 8, {100}, {30}), halves(Gray, 1, {0}, {1})}) {
+        const Pipe used = connect(picture.file());
+        for (const std::uint32_t background : backgrounds) {
+            const Pipe fresh = connect(picture.file());
+            for (ImagePipe* pipe : {used.get(), fresh.get()}) setColor(*pipe, BackgroundColor, background);
+            EXPECT_EQ(used->hasTransparency(), background >> 24 == 0);
+            for (const int size : {side, 20}) {
+                const Request request{RgbaLayout, {size, size}, SmoothQuality};
+                EXPECT_EQ(view(*used, request), view(*fresh, request)) << picture.type << " " << size;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Orvo::test
