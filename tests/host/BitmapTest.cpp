@@ -52,7 +52,8 @@ protected:
         for (int y = 0; y < pixels.size.y; ++y) {
             const std::uint8_t* row = bitmap->bits + (pixels.size.y - 1 - y) * bitmap->rowBytes;
             std::memcpy(pixels.row(y), row, pixels.rowBytes());
-            EXPECT_EQ(Bytes(row + pixels.rowBytes(), row + bitmap->rowBytes), Bytes(bitmap->rowBytes - pixels.rowBytes()));
+            EXPECT_EQ(Bytes(row + pixels.rowBytes(), row + bitmap->rowBytes),
+                      Bytes(bitmap->rowBytes - pixels.rowBytes()));
         }
         DeleteBitmap(std::exchange(bitmap, nullptr));
         return pixels;
@@ -87,7 +88,8 @@ TEST_F(Bitmaps, IndicesKeepTheirDepthUnlessColoursAreAskedFor) {
         SCOPED_TRACE(int(expected.kind));
         memoryCodec().frames = {expected.image};
         memoryCodec().colorKind = expected.kind;
-        const Raster inColor = colored(expected.image, [&](std::uint64_t index) { return index ? expected.colorOfOne : rgba(0, 0, 0); });
+        const Raster inColor =
+            colored(expected.image, [&](std::uint64_t index) { return index ? expected.colorOfOne : rgba(0, 0, 0); });
 
         ASSERT_EQ(CreateBitmap(bitmap, memory.data(), false), Success);
         const RGBQUAD one = bitmap->info.bmiColors[1];
@@ -123,7 +125,8 @@ TEST_F(Bitmaps, AStreamsFailureIsPassedOn) {
     broken.statusAtEnd = Failure;
     none.offersStream = false;
     EXPECT_EQ(CreateBitmap(bitmap, &unseekable, false), unseekable.seekStatus);
-    for (IUnknown* object : std::initializer_list<IUnknown*>{&broken, &none, nullptr}) EXPECT_EQ(CreateBitmap(bitmap, object, false), Failure);
+    for (IUnknown* object : std::initializer_list<IUnknown*>{&broken, &none, nullptr})
+        EXPECT_EQ(CreateBitmap(bitmap, object, false), Failure);
     EXPECT_EQ(bitmap, nullptr);
 }
 

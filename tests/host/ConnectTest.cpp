@@ -26,7 +26,8 @@ private:
 class Connecting : public HostTest {
 protected:
     /// Calls each form of Connect() on the same bytes, and hands `check` the status and the variable.
-    void forEachForm(Bytes file, ImageFormat format, ImagePipe* initial, const std::function<void(long, ImagePipe*)>& check) {
+    void forEachForm(Bytes file, ImageFormat format, ImagePipe* initial,
+                     const std::function<void(long, ImagePipe*)>& check) {
         std::string path = scratch.path("image");
         writeFile(path, file);
         InputStream first(file);
@@ -52,7 +53,8 @@ protected:
 };
 
 TEST_F(Connecting, EveryFormGivesTheSamePixels) {
-    for (const auto& [name, format] : {std::pair{"PNG", PngFormat}, {"JPEG", JfifFormat}, {"BMP", unknownFormat}, {"TIFF", unknownFormat}}) {
+    for (const auto& [name, format] :
+         {std::pair{"PNG", PngFormat}, {"JPEG", JfifFormat}, {"BMP", unknownFormat}, {"TIFF", unknownFormat}}) {
         SCOPED_TRACE(name);
         const Bytes file = encoded(name, picture);
         const std::optional<Raster> expected = format == JfifFormat ? view(*connect(file)) : picture;

@@ -19,13 +19,15 @@ Pipe connected(long status, ImagePipe* const& pipe) {
 std::optional<Raster> view(ImagePipe& pipe, Request request) {
     if (request.target == Vector2i()) request.target = pipe.size();
     if (request.region == Vector2i()) request.region = request.target;
-    Raster pixels(request.region, request.layout == Veltrane::BitonalLayout ? 1 : request.layout < Veltrane::RgbaLayout ? 8 : 32);
+    Raster pixels(request.region, request.layout == Veltrane::BitonalLayout ? 1
+                                  : request.layout < Veltrane::RgbaLayout   ? 8
+                                                                            : 32);
     const std::size_t stride = (pixels.rowBytes() + 7) / 8 * 8;
     const Bytes before(stride * pixels.size.y, untouchedByte);
     Bytes memory = before;
     void* buffer = memory.data();
-    const long status = pipe.read(request.target, request.offset.x, request.offset.y, pixels.size.x, pixels.size.y, request.quality,
-                                  request.layout, &buffer, 0, 0, 0, 0, request.flags);
+    const long status = pipe.read(request.target, request.offset.x, request.offset.y, pixels.size.x, pixels.size.y,
+                                  request.quality, request.layout, &buffer, 0, 0, 0, 0, request.flags);
     if (status != Veltrane::Success) {
         EXPECT_EQ(status, Veltrane::Failure);
         EXPECT_EQ(memory, before);
@@ -41,7 +43,8 @@ void setColor(ImagePipe& pipe, Veltrane::ColorRole role, std::uint32_t color) {
 
 ImageFormatCodec& codecNamed(std::string_view name) {
     for (unsigned index = 0; index < Veltrane::GetNumCodecs(); ++index)
-        if (StringBuffer text; Veltrane::GetCodec(index)->getName(text) && text.text() == name) return *Veltrane::GetCodec(index);
+        if (StringBuffer text; Veltrane::GetCodec(index)->getName(text) && text.text() == name)
+            return *Veltrane::GetCodec(index);
     throw std::runtime_error("no such codec");
 }
 

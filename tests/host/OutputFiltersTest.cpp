@@ -23,14 +23,17 @@ TEST(OutputFilters, GrayLevelsBecomeIndicesIntoARampThatKeepsTheirAlphas) {
     gray.clearAlpha(0);
     auto* indices = new OrvoFilters::ConvertGrayToPaletted(rowsOf(rowOf(8, {5, 100, 230}), gray), 10, 224, &from, &to);
     EXPECT_EQ(mappedThrough(*indices, PixelValue::of(ValueType::GrayLevel, 230)).payload[0], 255);
-    EXPECT_EQ(drain(fitToModel(Rows(indices), RgbModel()).release()), rowOf(32, {rgba(200, 0, 10, 0), rgba(122, 100, 10), rgba(0, 255, 10, 9)}));
+    EXPECT_EQ(drain(fitToModel(Rows(indices), RgbModel()).release()),
+              rowOf(32, {rgba(200, 0, 10, 0), rgba(122, 100, 10), rgba(0, 255, 10, 9)}));
 }
 
 TEST(OutputFilters, InvertingKeepsAlphaAndKeyingReplacesIt) {
     const Raster pixels = rowOf(32, {rgba(10, 20, 30, 255), rgba(10, 20, 31, 0)});
     const RgbaEntry key{10, 20, 30, 99};
-    EXPECT_EQ(drain(new InvertGray(rowsOf(pixels, RgbModel()))), rowOf(32, {rgba(245, 235, 225, 255), rgba(245, 235, 224, 0)}));
-    EXPECT_EQ(drain(new OrvoFilters::RgbaTransparency(rowsOf(pixels, RgbModel()), 1, &key)), rowOf(32, {rgba(10, 20, 30, 0), rgba(10, 20, 31, 255)}));
+    EXPECT_EQ(drain(new InvertGray(rowsOf(pixels, RgbModel()))),
+              rowOf(32, {rgba(245, 235, 225, 255), rgba(245, 235, 224, 0)}));
+    EXPECT_EQ(drain(new OrvoFilters::RgbaTransparency(rowsOf(pixels, RgbModel()), 1, &key)),
+              rowOf(32, {rgba(10, 20, 30, 0), rgba(10, 20, 31, 255)}));
 }
 
 }  // namespace

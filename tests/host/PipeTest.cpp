@@ -36,10 +36,20 @@ TEST_F(Pipes, EachColourKindInEachLayout) {
         Raster image;
         Pixels byLayout[5];  // empty: refused
     } cases[] = {
-        {ColorKind::Bitonal, stripes(1, {1, 0, 1}), {{1, 0, 1}, {255, 0, 255}, {1, 0, 1}, {ink, paper, ink}, {rgba(90, 20, 10), rgba(200, 240, 250), rgba(90, 20, 10)}}},
+        {ColorKind::Bitonal,
+         stripes(1, {1, 0, 1}),
+         {{1, 0, 1},
+          {255, 0, 255},
+          {1, 0, 1},
+          {ink, paper, ink},
+          {rgba(90, 20, 10), rgba(200, 240, 250), rgba(90, 20, 10)}}},
         {ColorKind::Gray, stripes(8, {200, 7, 128}), {{1, 0, 1}, {200, 7, 128}, {}, grays, grays}},
-        {ColorKind::Palette, stripes(8, {0, 1, 9}), {{}, {76, 29, 0}, {}, {red, blue, rgba(0, 0, 0)}, {blue, red, rgba(0, 0, 0)}}},
-        {ColorKind::Rgb, stripes(32, {red, blue, rgba(1, 2, 3, 4)}), {{}, {76, 29, 1}, {}, {red, blue, rgba(1, 2, 3, 4)}, {blue, red, rgba(3, 2, 1, 4)}}},
+        {ColorKind::Palette,
+         stripes(8, {0, 1, 9}),
+         {{}, {76, 29, 0}, {}, {red, blue, rgba(0, 0, 0)}, {blue, red, rgba(0, 0, 0)}}},
+        {ColorKind::Rgb,
+         stripes(32, {red, blue, rgba(1, 2, 3, 4)}),
+         {{}, {76, 29, 1}, {}, {red, blue, rgba(1, 2, 3, 4)}, {blue, red, rgba(3, 2, 1, 4)}}},
         {ColorKind::None, stripes(16, {1, 2, 3}), {}},
     };
     memoryCodec().palette = {255, 0, 0, 0, 0, 255};
@@ -49,7 +59,8 @@ TEST_F(Pipes, EachColourKindInEachLayout) {
         setColor(*pipe, ForegroundColor, ink);
         for (int layout = BitonalLayout; layout <= BgraLayout; ++layout) {
             const Pixels& pixels = byLayout[layout];
-            const auto expected = pixels.empty() ? std::nullopt : std::optional(stripes(std::array{1, 8, 8, 32, 32}[layout], pixels));
+            const auto expected =
+                pixels.empty() ? std::nullopt : std::optional(stripes(std::array{1, 8, 8, 32, 32}[layout], pixels));
             EXPECT_EQ(view(*pipe, {layout}), expected) << "kind " << int(kind) << ", layout " << layout;
         }
     }
@@ -69,7 +80,8 @@ TEST_F(Pipes, KeepTheirColoursAndRefuseOthers) {
 }
 
 TEST_F(Pipes, BlackInkInvertsTheGrayOfABitonalImageOnly) {
-    for (const auto& [kind, expected] : {std::pair{ColorKind::Bitonal, Pixels{0, 255, 0}}, {ColorKind::Gray, {1, 0, 1}}}) {
+    for (const auto& [kind, expected] :
+         {std::pair{ColorKind::Bitonal, Pixels{0, 255, 0}}, {ColorKind::Gray, {1, 0, 1}}}) {
         const Pipe pipe = connect(stripes(kind == ColorKind::Gray ? 8 : 1, {1, 0, 1}), kind);
         setColor(*pipe, ForegroundColor, rgba(0, 0, 0));
         EXPECT_EQ(view(*pipe, {GrayLayout}), stripes(8, expected));
@@ -101,7 +113,8 @@ TEST_F(Pipes, ARegionLandsAtItsPlaceAndNowhereElse) {
         Raster expected = canvas;
         for (int i = 0; i < 5 * 4; ++i) expected.set(at.x + i % 5, at.y + i / 5, picture.at(2 + i % 5, 1 + i / 5));
         void* buffer = canvas.bytes.data();
-        EXPECT_EQ(pipe->read(picture.size, -2, -1, 5, 4, FastQuality, RgbaLayout, &buffer, 8, 6, at.x, at.y, 0), Success);
+        EXPECT_EQ(pipe->read(picture.size, -2, -1, 5, 4, FastQuality, RgbaLayout, &buffer, 8, 6, at.x, at.y, 0),
+                  Success);
         EXPECT_EQ(canvas, expected);
     }
 }
@@ -109,16 +122,23 @@ TEST_F(Pipes, ARegionLandsAtItsPlaceAndNowhereElse) {
 TEST_F(Pipes, RefusedArgumentsWriteNothing) {
     const Pipe pipe = connect(Raster::opaqueNoise({9, 7}), ColorKind::Rgb);
     setColor(*pipe, BackgroundColor, 0);
-    for (const Request& request : {Request{5}, {-1, {}, 0, {}, {9, 7}}, {.target = {-1, 5}, .region = {5, 5}}, {.region = {2, 5}}, {.offset = {5, 0}, .region = {5, 5}}})
+    for (const Request& request : {Request{5},
+                                   {-1, {}, 0, {}, {9, 7}},
+                                   {.target = {-1, 5}, .region = {5, 5}},
+                                   {.region = {2, 5}},
+                                   {.offset = {5, 0}, .region = {5, 5}}})
         EXPECT_FALSE(view(*pipe, request));
 
     Raster canvas({8, 6}, 32);
     void* buffer = canvas.bytes.data();
     void* noBuffer = nullptr;
-    const auto readAt = [&](void** into, int x, int y) { return pipe->read({9, 7}, 0, 0, 5, 4, FastQuality, RgbaLayout, into, 8, 6, x, y, 1); };
+    const auto readAt = [&](void** into, int x, int y) {
+        return pipe->read({9, 7}, 0, 0, 5, 4, FastQuality, RgbaLayout, into, 8, 6, x, y, 1);
+    };
     setColor(*pipe, BackgroundColor, rgba(1, 2, 3, 0));
-    for (const long status : {readAt(nullptr, 0, 0), readAt(&noBuffer, 0, 0), readAt(&buffer, 4, 0), readAt(&buffer, 0, 3), readAt(&buffer, -1, 0),
-                              readAt(&buffer, std::numeric_limits<int>::max(), 0)})
+    for (const long status :
+         {readAt(nullptr, 0, 0), readAt(&noBuffer, 0, 0), readAt(&buffer, 4, 0), readAt(&buffer, 0, 3),
+          readAt(&buffer, -1, 0), readAt(&buffer, std::numeric_limits<int>::max(), 0)})
         EXPECT_EQ(status, Failure);
     EXPECT_EQ(canvas, Raster({8, 6}, 32));
 }

@@ -37,7 +37,8 @@ protected:
         for (const int layout : {RgbaLayout, BgraLayout})
             for (const int quality : {FastQuality, SmoothQuality})
                 for (const int size : {side, 150, 70, 48, 20}) {
-                    SCOPED_TRACE(testing::Message() << "layout " << layout << ", quality " << quality << ", size " << size);
+                    SCOPED_TRACE(testing::Message()
+                                 << "layout " << layout << ", quality " << quality << ", size " << size);
                     const auto [left, right] = sample(pipe, {layout, {size, size}, quality});
                     EXPECT_EQ(left, untouched);
                     EXPECT_GE(right >> 24, 250U);
@@ -47,20 +48,28 @@ protected:
 
 TEST_F(Transparency, WhatAPngMakesTransparentStaysSoInEveryView) {
     const Picture pictures[] = {
-        keyed(Gray, 1, {0}, {1}), keyed(Gray, 1, {1}, {0}), keyed(Gray, 4, {5}, {9}), keyed(Gray, 8, {100}, {30}), keyed(Gray, 16, {0x6001}, {0x2000}),
-        keyed(Indexed, 2, {1}, {0}), keyed(Rgb, 8, {10, 90, 200}, {10, 90, 201}), keyed(Rgb, 16, {0x1001, 2, 3}, {0x1002, 2, 3}),
+        keyed(Gray, 1, {0}, {1}),
+        keyed(Gray, 1, {1}, {0}),
+        keyed(Gray, 4, {5}, {9}),
+        keyed(Gray, 8, {100}, {30}),
+        keyed(Gray, 16, {0x6001}, {0x2000}),
+        keyed(Indexed, 2, {1}, {0}),
+        keyed(Rgb, 8, {10, 90, 200}, {10, 90, 201}),
+        keyed(Rgb, 16, {0x1001, 2, 3}, {0x1002, 2, 3}),
         halves(Rgba, 8, {9, 9, 9, 0}, {9, 9, 9, 255}),
     };
     for (Picture picture : pictures)
         for (const bool withGamma : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "type " << picture.type << ", depth " << picture.depth << ", gamma " << withGamma);
+            SCOPED_TRACE(testing::Message()
+                         << "type " << picture.type << ", depth " << picture.depth << ", gamma " << withGamma);
             if (withGamma) picture.chunks.insert(picture.chunks.begin(), {"gAMA", bigEndian(4, {100'000})});
             expectOnlyTheLeftHalfTransparent(*connect(picture.file()));
         }
 }
 
 TEST_F(Transparency, NeedsAPixelOfAlphaZero) {
-    for (const Picture& picture : {halves(Rgba, 8, {9, 9, 9, 1}, {9, 9, 9, 255}), halves(Rgb, 8, {0, 0, 0}, {9, 9, 9}), halves(GrayAlpha, 8, {9, 0}, {9, 255})})
+    for (const Picture& picture : {halves(Rgba, 8, {9, 9, 9, 1}, {9, 9, 9, 255}), halves(Rgb, 8, {0, 0, 0}, {9, 9, 9}),
+                                   halves(GrayAlpha, 8, {9, 0}, {9, 255})})
         EXPECT_FALSE(connect(picture.file())->hasTransparency());
 }
 
@@ -69,8 +78,10 @@ TEST_F(Transparency, AHostCodecsKeyColourCountsInEveryColourKind) {
     property->setKeyColors(2, Bytes{7, 7, 7, 1, 2, 3}.data());
     memoryCodec().property = property;
     memoryCodec().palette = {9, 9, 9, 1, 2, 3};
-    for (const auto& [kind, bits, key, other] : {std::tuple{ColorKind::Rgb, 24, rgba(1, 2, 3), rgba(1, 2, 4)}, {ColorKind::Palette, 8, 1, 0},
-                                                 {ColorKind::Gray, 8, 7, 8}, {ColorKind::Bitonal, 1, 0, 1}}) {
+    for (const auto& [kind, bits, key, other] : {std::tuple{ColorKind::Rgb, 24, rgba(1, 2, 3), rgba(1, 2, 4)},
+                                                 {ColorKind::Palette, 8, 1, 0},
+                                                 {ColorKind::Gray, 8, 7, 8},
+                                                 {ColorKind::Bitonal, 1, 0, 1}}) {
         SCOPED_TRACE(int(kind));
         Raster pixels({side, side}, bits == 24 ? 32 : bits);
         for (int i = 0; i < side * side; ++i) pixels.set(i % side, i / side, i % side < side / 2 ? key : other);
@@ -90,8 +101,10 @@ TEST_F(Transparency, TheFlagFillsTheBufferFirstAndOtherLayoutsShowTheBackground)
 }
 
 TEST_F(Transparency, AReadNeverShowsAnEarlierSetting) {
-    const std::uint32_t backgrounds[] = {rgba(200, 0, 0, 0), rgba(0, 200, 0, 0), rgba(0, 200, 0, 255), rgba(0, 0, 200, 0)};
-    for (const Picture& picture : {halves(Rgba, 8, {9, 9, 9, 0}, {40, 40, 40, 255}), keyed(Gray, 8, {100}, {30}), halves(Gray, 1, {0}, {1})}) {
+    const std::uint32_t backgrounds[] = {rgba(200, 0, 0, 0), rgba(0, 200, 0, 0), rgba(0, 200, 0, 255),
+                                         rgba(0, 0, 200, 0)};
+    for (const Picture& picture :
+         {halves(Rgba, 8, {9, 9, 9, 0}, {40, 40, 40, 255}), keyed(Gray, 8, {100}, {30}), halves(Gray, 1, {0}, {1})}) {
         const Pipe used = connect(picture.file());
         for (const std::uint32_t background : backgrounds) {
             const Pipe fresh = connect(picture.file());

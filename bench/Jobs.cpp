@@ -1,0 +1,190 @@
+// What a viewer asks of the module, each job beside its limit. A first view costs at least what the bare codec
+// library needs to decode it; a later view at least one copy of its pixels. The two take turns, so that a slow spell
+// of the machine meets both, and "ratio" compares their best times.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <veltrane/Veltrane.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+
+#include "BareCodecs.h"
+
+namespace bench {
+namespace {
+
+using namespace Veltrane;
+using Orvo::Extent;
+using Orvo::Vector2i;
+
+struct ImageFile {
+    std::string path;
+    Vector2i size;
+};
+
+struct View {
+    Vector2i target;
+    Extent region;
+    Quality quality = FastQuality;
+    Layout layout = RgbaLayout;
+};
+
+class Connection {
+public:
+    explicit Connection(ImageFile image) {
+        if (Connect(image.path.data(), pipe_) != Success) throw std::runtime_error("cannot connect to " + image.path);
+    }
+    Connection(const Connection&) = delete;
+    ~Connection() { Disconnect(pipe_); }
+
+    void read(const View& view, void* pixels) {
+        const Vector2i size = view.region.size();
+        if (pipe_->read(view.target, -view.region.min.x, -view.region.min.y, size.x, size.y, view.quality, view.layout,
+                        &pixels, 0, 0, 0, 0, 0) != Success)
+            throw std::runtime_error("a read failed");
+    }
+
+private:
+    ImagePipe* pipe_ = nullptr;
+};
+
+class Race {
+public:
+    /// `divisor` shrinks the images and the screen, for a run that only has to finish.
+    explicit Race(int divisor) : divisor_(divisor), screen_(shrunk({1920, 1080})) {
+        std::filesystem::create_directory(folder_);
+        const Picture photo = drawPhoto(shrunk({6000, 4000}));
+        const ImageFile jpeg{folder_ / "photo.jpg", photo.size};
+        const ImageFile png{folder_ / "photo.png", photo.size};
+        const ImageFile tiff{folder_ / "photo.tif", photo.size};
+        const ImageFile wide{folder_ / "wide.tif", shrunk({24000, 8000})};
+        const ImageFile scan{folder_ / "scan.tif", shrunk({14000, 10000})};
+        writeJpeg(jpeg.path, photo);
+        writePng(png.path, photo);
+        writeTiledTiff(tiff.path, photo, tiff.size);
+        writeTiledTiff(wide.path, photo, wide.size);
+        writeFaxTiff(scan.path, drawScan(photo, scan.size));
+        pixels_.assign(std::size_t(4) * photo.size.x * photo.size.y, 1);
+        memory_ = pixels_;
+
+        for (const ImageFile& image : {jpeg, png, tiff})
+            addFirstView("whole", image, {image.size, Extent({}, image.size)});
+        for (const ImageFile& image : {jpeg, png, tiff, wide, scan}) addFirstView("fit", image, fitted(image));
+        addFirstView("screen", wide, screenAt(wide, 1, 0.5, 0.5));
+        for (const ImageFile& image : {jpeg, scan}) {
+            addLaterViews("pan", image, false, FastQuality, RgbaLayout);
+            addLaterViews("pan-bgra", image, false, FastQuality, BgraLayout);
+            addLaterViews("zoom-fast", image, true, FastQuality, RgbaLayout);
+            addLaterViews("zoom-smooth", image, true, SmoothQuality, RgbaLayout);
+        }
+    }
+    ~Race() { std::filesystem::remove_all(folder_); }
+
+private:
+    static constexpr int rounds = 5;
+    static constexpr int viewsPerRound = 16;
+
+    Vector2i shrunk(const Vector2i& size) const { return {size.x / divisor_, size.y / divisor_}; }
+
+    View screenAt(const ImageFile& image, double scale, double across, double down) const {
+        const Vector2i target(int(image.size.x * scale), int(image.size.y * scale));
+        const Vector2i size(std::min(target.x, screen_.x), std::min(target.y, screen_.y));
+        return {target, Extent({int((target.x - size.x) * across), int((target.y - size.y) * down)}, size)};
+    }
+
+    View fitted(const ImageFile& image) const {
+        View view = screenAt(image, std::min(1.0 * screen_.x / image.size.x, 1.0 * screen_.y / image.size.y), 0, 0);
+        view.quality = SmoothQuality;
+        return view;
+    }
+
+    static double millisecondsOf(const std::function<void()>& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    static void compare(benchmark::State& state, int views, const std::function<void()>& limit,
+                        const std::function<void()>& ours) {
+        double bestLimit = std::numeric_limits<double>::max();
+        double bestOurs = bestLimit;
+        for ([[maybe_unused]] auto round : state) {
+            bestLimit = std::min(bestLimit, millisecondsOf(limit) / views);
+            const double time = millisecondsOf(ours) / views;
+            bestOurs = std::min(bestOurs, time);
+            state.SetIterationTime(time / 1000);
+        }
+        state.counters = {{"limit_ms", bestLimit}, {"ratio", bestOurs / bestLimit}};
+    }
+
+    template <class Run>
+    static void add(const std::string& job, const ImageFile& image, Run run) {
+        const std::string name = job + "/" + std::filesystem::path(image.path).filename().string();
+        benchmark::RegisterBenchmark(name.c_str(), run)
+            ->Iterations(rounds)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+
+    /// Connects, reads and disconnects.
+    void addFirstView(const std::string& job, const ImageFile& image, const View& view) {
+        const Extent decoded = view.target == image.size ? view.region : Extent({}, image.size);
+        add(job, image, [=, this](benchmark::State& state) {
+            compare(
+                state, 1, [&] { decode(image.path, decoded); }, [&] { Connection(image).read(view, pixels_.data()); });
+        });
+    }
+
+    /// Reads screens all over an image that is connected and has been seen before.
+    void addLaterViews(const std::string& job, const ImageFile& image, bool zooms, Quality quality, Layout layout) {
+        std::vector<View> views;
+        for (int i = 0; i < viewsPerRound; ++i) {
+            const View screen = screenAt(image, zooms ? 0.2 + 0.047 * i : 1, i * 7 % 16 / 16.0, i * 5 % 16 / 16.0);
+            views.push_back({screen.target, screen.region, quality, layout});
+        }
+        add(job, image, [=, this](benchmark::State& state) {
+            Connection connection(image);
+            const auto readAll = [&] {
+                for (const View& view : views) connection.read(view, pixels_.data());
+            };
+            readAll();
+            compare(
+                state, viewsPerRound, [&] { copyAll(views); }, readAll);
+        });
+    }
+
+    void copyAll(const std::vector<View>& views) {
+        const Vector2i photo = shrunk({6000, 4000});
+        for (const View& view : views) {
+            const Vector2i size = view.region.size();
+            const Vector2i corner(view.region.min.x % (photo.x - size.x), view.region.min.y % (photo.y - size.y));
+            for (std::size_t y = 0; y < std::size_t(size.y); ++y)
+                std::memcpy(&pixels_[4 * y * size.x], &memory_[4 * ((corner.y + y) * photo.x + corner.x)],
+                            std::size_t(4) * size.x);
+            benchmark::ClobberMemory();
+        }
+    }
+
+    int divisor_;
+    Vector2i screen_;
+    std::filesystem::path folder_ =
+        std::filesystem::temp_directory_path() / ("veltrane-bench-" + std::to_string(getpid()));
+    std::vector<std::uint8_t> pixels_;
+    std::vector<std::uint8_t> memory_;
+};
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    const bool brief = argc == 2 && argv[1] == std::string_view("--brief");
+    if (!brief && benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    const bench::Race race(brief ? 8 : 1);
+    benchmark::RunSpecifiedBenchmarks();
+}
