@@ -8,6 +8,7 @@
 #include <bit>
 
 #include "codecs/png/PngFormatCodec.h"
+#include "codecs/tiff/TiffFormatCodec.h"
 #include "core/Bytes.h"
 
 using namespace Orvo;
@@ -108,6 +109,8 @@ void OrvoFilters::RgbaTransparency::changeRow(std::uint8_t* row, int width) {
 }
 
 bool applyTransparencyProperty(FileReadDescriptor& descriptor, Image& image) {
+    // The only transparency that a TIFF has is an alpha channel.
+    if (dynamic_cast<TiffFormatCodec*>(descriptor.codec()) && descriptor.dataModel()->bitsUsed() != 32) return false;
     const std::unique_ptr<FormatCodecPropertyInterface> found(descriptor.propertyOfKind(PropertyId::Transparency));
     const auto* property = dynamic_cast<const FormatCodecTransparency*>(found.get());
     if (!property) return false;
