@@ -76,7 +76,7 @@ YResampler::YResampler(RowProviderInterface* input, const DataModel& model, int 
     const Vector2i sourceSize = this->input()->size();
     init({sourceSize.x, countWanted(rows_, targetHeight)});
     scale_ = static_cast<double>(targetHeight) / sourceSize.y;
-    windowStride_ = static_cast<std::size_t>(rowBytes()) + RowTaps::overrun;
+    windowStride_ = rowBytes() / sizeof(RowTaps::Piece) + 2;
     pixelBytes_ = sourceSize.x * bytesPerPixel(model);
 
     const int span = kernel_->span(scale_, sourceSize.y);

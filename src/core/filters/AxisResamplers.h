@@ -47,7 +47,7 @@ private:
     void contributionsOf(int y, Contributions& out) const;
     void readIntoWindow(int inputY);
     std::uint8_t* windowRow(int inputY) {
-        return &window_[static_cast<std::size_t>(inputY % windowRows_) * windowStride_];
+        return reinterpret_cast<std::uint8_t*>(&window_[inputY % windowRows_ * windowStride_]);
     }
 
     std::unique_ptr<Resampler> kernel_;
@@ -57,7 +57,7 @@ private:
 
     /// The latest input rows, in a ring. A strong reduction would need thousands of them: there the ring has just one
     /// row, which is added to the few output rows that it counts for.
-    std::vector<std::uint8_t> window_;
+    std::vector<RowTaps::Piece> window_;
     std::size_t windowStride_;
     int windowRows_;
     bool accumulates_;

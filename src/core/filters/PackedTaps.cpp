@@ -31,23 +31,23 @@ ColumnTaps::ColumnTaps(std::span<const Contributions> pixels, int bytesPerPixel)
     }
 
     sourceOffsets.resize(std::size_t{groupSize} * divideRoundingUp(count, groupSize));
-    std::vector<std::int16_t> group(steps * limbs * groupSize * stepLimbs);
+    std::vector<Line> group(steps * limbs);
     for (int first = 0; first < count; first += groupSize) {
-        std::ranges::fill(group, 0);
+        std::ranges::fill(group, Line());
         for (int member = 0; member < std::min(groupSize, count - first); ++member) {
             const Contributions& pixel = pixels[first + member];
             sourceOffsets[first + member] = pixel.first * bytesPerPixel;
             for (int tap = 0; tap < pixel.count(); ++tap) {
                 const auto parts = limbsOf(pixel.weights[tap]);
                 for (int limb = 0; limb < limbs; ++limb) {
-                    std::int16_t* slot = &group[((tap / perStep * limbs + limb) * groupSize + member) * stepLimbs];
+                    auto& slot = group[tap / perStep * limbs + limb].ofPixel[member];
                     for (int lane = tap % perStep; lane < stepLimbs; lane += perStep) slot[lane] = parts[limb];
                 }
             }
         }
-        if (weights.empty() || !std::equal(group.rbegin(), group.rend(), weights.rbegin()))
-            weights.insert(weights.end(), group.begin(), group.end());
-        groupStarts.push_back(weights.size() - group.size());
+        if (lines.empty() || !std::equal(group.rbegin(), group.rend(), lines.rbegin()))
+            lines.insert(lines.end(), group.begin(), group.end());
+        firstLines.push_back(static_cast<int>(lines.size() - group.size()));
     }
 }
 

@@ -28,6 +28,13 @@ struct ColumnTaps {
     static constexpr int stepBytes = 16;
     static constexpr int stepLimbs = 8;
 
+    /// One limb of one step, for each pixel of a group. It is a cache line, and the widest vector.
+    struct alignas(64) Line {
+        bool operator==(const Line&) const = default;
+
+        std::array<std::array<std::int16_t, stepLimbs>, groupSize> ofPixel{};
+    };
+
     ColumnTaps() = default;
     /// No pixel may have more than maxPackedTaps contributions.
     ColumnTaps(std::span<const Contributions> pixels, int bytesPerPixel);
@@ -35,24 +42,26 @@ struct ColumnTaps {
     static constexpr int tapsPerStep(int bytesPerPixel) { return bytesPerPixel == 1 ? stepLimbs : stepLimbs / 2; }
     /// How far beyond its last pixel a source row is read.
     int overrun() const { return (steps + 1) * stepBytes; }
-    /// The weights of a pixel's first step and limb. The next limb, and after the last the next step, follows
-    /// `groupSize * stepLimbs` further on.
-    const std::int16_t* weightsOf(unsigned pixel) const {
-        return weights.data() + groupStarts[pixel / groupSize] + pixel % groupSize * stepLimbs;
-    }
 
     int count = 0;
     int steps = 0;
     int limbs = 0;
-    std::vector<int> sourceOffsets;        ///< in bytes, for each pixel of each group
-    std::vector<std::size_t> groupStarts;  ///< neighbouring groups that have the same weights share them
-    std::vector<std::int16_t> weights;
+    std::vector<int> sourceOffsets;  ///< in bytes, for each pixel of each group
+    /// The first of each group's lines, which follow by step and then by limb. Neighbours that have the same weights
+    /// share them.
+    std::vector<int> firstLines;
+    std::vector<Line> lines;
 };
 
 /// The contributions of whole rows to one row, in pairs.
 struct RowTaps {
     /// How far beyond its last byte a source row is read.
     static constexpr int overrun = 64;
+
+    /// Rows are read fastest when they are made of these.
+    struct alignas(overrun) Piece {
+        std::array<std::uint8_t, overrun> bytes;
+    };
 
     struct Pair {
         std::array<const std::uint8_t*, 2> rows;

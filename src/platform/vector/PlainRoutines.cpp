@@ -55,12 +55,13 @@ private:
 template <int channels>
 Byte resampledLevel(const Byte* source, const ColumnTaps& taps, int x) {
     constexpr int perStep = ColumnTaps::tapsPerStep(channels);
-    const std::int16_t* weights = taps.weightsOf(x);
+    const ColumnTaps::Line* line = &taps.lines[taps.firstLines[x / ColumnTaps::groupSize]];
     source += taps.sourceOffsets[x];
     LimbSums sums;
     for (int step = 0; step < taps.steps; ++step, source += perStep * channels)
-        for (int limb = 0; limb < taps.limbs; ++limb, weights += ColumnTaps::groupSize * ColumnTaps::stepLimbs)
-            for (int tap = 0; tap < perStep; ++tap) sums.add(limb, weights[tap], source[tap * channels]);
+        for (int limb = 0; limb < taps.limbs; ++limb, ++line)
+            for (int tap = 0; tap < perStep; ++tap)
+                sums.add(limb, line->ofPixel[x % ColumnTaps::groupSize][tap], source[tap * channels]);
     return sums.level();
 }
 

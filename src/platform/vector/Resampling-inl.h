@@ -25,63 +25,90 @@ struct LimbSums {
 
 /// Stores the first `count` lanes, however many that may be.
 template <class Tag>
-HWY_INLINE void storeFirst(Vec<Tag> bytes, Tag tag, Byte* target, int count) {
-    if (HWY_LIKELY(count >= static_cast<int>(MaxLanes(tag)))) return StoreU(bytes, tag, target);
+HWY_INLINE void storeFirst(Vec<Tag> bytes, Tag tag, Byte* target, unsigned count) {
+    if (HWY_LIKELY(count >= MaxLanes(tag))) return StoreU(bytes, tag, target);
     std::array<Byte, vectorBytes> lanes{};
     StoreU(bytes, tag, lanes.data());
     std::memcpy(target, lanes.data(), count);
 }
 
-constexpr int groupLimbs = ColumnTaps::groupSize * ColumnTaps::stepLimbs;
+/// The taps of as many target pixels as a vector has blocks, step by step.
+class TapCursor {
+public:
+    HWY_INLINE TapCursor(const Byte* source, const int* offsets, const ColumnTaps::Line* line, unsigned member)
+        : source_(source), offsets_(offsets), line_(line), member_(member) {}
+
+    HWY_INLINE Bytes nextBytes(int stride) {
+        const Byte* first = std::exchange(source_, source_ + stride);
+        return loadBlocks(asBytes, [first, this](int block) { return first + offsets_[block]; });
+    }
+    HWY_INLINE Shorts nextWeights() { return Load(asShorts, line_++->ofPixel[member_].data()); }
+
+private:
+    const Byte* source_;
+    const int* offsets_;
+    const ColumnTaps::Line* line_;
+    unsigned member_;
+};
+
+/// Stores what `pixelsOf(cursor, steps)` makes of each cursor along the row.
+template <class Tag, class PixelsOf>
+HWY_INLINE void resampleRow(Byte* target, const Byte* source, const ColumnTaps& taps, Tag tag, PixelsOf pixelsOf) {
+    const auto run = [&, offsets = taps.sourceOffsets.data(), firstLines = taps.firstLines.data(),
+                      lines = taps.lines.data(), count = static_cast<unsigned>(taps.count)](auto steps) HWY_ATTR {
+        constexpr unsigned pixelBytes = MaxLanes(Tag()) / blocks;
+        for (unsigned x = 0; x < count; x += blocks) {
+            const TapCursor cursor(source, offsets + x, lines + firstLines[x / ColumnTaps::groupSize],
+                                   x % ColumnTaps::groupSize);
+            storeFirst(pixelsOf(cursor, steps), tag, target + x * pixelBytes, (count - x) * pixelBytes);
+        }
+    };
+    // Nearly every view needs one or two steps, and a loop of known length unrolls.
+    if (taps.steps == 1) return run(std::integral_constant<int, 1>());
+    if (taps.steps == 2) return run(std::integral_constant<int, 2>());
+    run(taps.steps);
+}
 
 /// Each block works on one target pixel, eight taps at a time.
 template <int limbs>
-void resampleGrayWith(Byte* HWY_RESTRICT target, const Byte* source, const ColumnTaps& taps) {
-    const Rebind<Byte, decltype(asInts)> asLevels;
-    const Repartition<std::uint32_t, decltype(asLevels)> asBlocks;
-    const Rebind<Byte, decltype(asBlocks)> asPixels;
-    for (int x = 0; x < taps.count; x += blocks) {
-        const int* offsets = &taps.sourceOffsets[x];
-        const std::int16_t* weights = taps.weightsOf(x);
+void resampleGrayWith(Byte* target, const Byte* source, const ColumnTaps& taps) {
+    constexpr Rebind<Byte, ScalableTag<std::int32_t>> asLevels;
+    constexpr Repartition<std::uint32_t, decltype(asLevels)> asBlocks;
+    constexpr Rebind<Byte, decltype(asBlocks)> asPixels;
+    resampleRow(target, source, taps, asPixels, [=](TapCursor cursor, auto steps) HWY_ATTR {
         LimbSums<limbs> sums;
-        for (int step = 0; step < taps.steps; ++step) {
-            const Byte* first = source + step * ColumnTaps::tapsPerStep(1);
-            const Bytes bytes = loadBlocks(asBytes, [=](int block) { return first + offsets[block]; });
+        for (int step = 0; step < steps; ++step) {
+            const Bytes bytes = cursor.nextBytes(ColumnTaps::tapsPerStep(1));
             const Shorts levels = BitCast(asShorts, InterleaveLower(asBytes, bytes, Zero(asBytes)));
-            for (int limb = 0; limb < limbs; ++limb, weights += groupLimbs)
-                addProducts(sums.of[limb], levels, LoadU(asShorts, weights));
+            for (Ints& sum : sums.of) addProducts(sum, levels, cursor.nextWeights());
         }
         for (Ints& sum : sums.of) {
             sum = Add(sum, Shuffle1032(sum));
             sum = Add(sum, Shuffle2301(sum));
         }
-        storeFirst(TruncateTo(asPixels, BitCast(asBlocks, DemoteTo(asLevels, sums.levels()))), asPixels, target + x,
-                   taps.count - x);
-    }
+        return TruncateTo(asPixels, BitCast(asBlocks, DemoteTo(asLevels, sums.levels())));
+    });
 }
 
 /// Each block works on one target pixel, four taps at a time: red and blue in one vector, green and alpha in another.
 template <int limbs>
-void resampleRgbaWith(Byte* HWY_RESTRICT target, const Byte* source, const ColumnTaps& taps, bool opaque) {
-    const Rebind<Byte, decltype(asInts)> asLevels;
+void resampleRgbaWith(Byte* target, const Byte* source, const ColumnTaps& taps, bool opaque) {
+    constexpr Rebind<Byte, ScalableTag<std::int32_t>> asLevels;
     const Bytes pickRedBlue = everyBlock({0, none, 4, none, 8, none, 12, none, 2, none, 6, none, 10, none, 14, none});
     const Bytes pickGreenAlpha =
         everyBlock({1, none, 5, none, 9, none, 13, none, 3, none, 7, none, 11, none, 15, none});
     const auto alpha = BitCast(asLevels, Set(Repartition<std::int32_t, decltype(asLevels)>(), opaque ? fullAlpha : 0));
-    for (int x = 0; x < taps.count; x += blocks) {
-        const int* offsets = &taps.sourceOffsets[x];
-        const std::int16_t* weights = taps.weightsOf(x);
+    resampleRow(target, source, taps, asLevels, [&](TapCursor cursor, auto steps) HWY_ATTR {
         LimbSums<limbs> redBlue;
         LimbSums<limbs> greenAlpha;
-        for (int step = 0; step < taps.steps; ++step) {
-            const Byte* first = source + step * ColumnTaps::stepBytes;
-            const Bytes bytes = loadBlocks(asBytes, [=](int block) { return first + offsets[block]; });
+        for (int step = 0; step < steps; ++step) {
+            const Bytes bytes = cursor.nextBytes(ColumnTaps::stepBytes);
             const Shorts redsAndBlues = BitCast(asShorts, TableLookupBytesOr0(bytes, pickRedBlue));
             const Shorts greensAndAlphas = BitCast(asShorts, TableLookupBytesOr0(bytes, pickGreenAlpha));
-            for (int limb = 0; limb < limbs; ++limb, weights += groupLimbs) {
-                const Shorts limbWeights = LoadU(asShorts, weights);
-                addProducts(redBlue.of[limb], redsAndBlues, limbWeights);
-                addProducts(greenAlpha.of[limb], greensAndAlphas, limbWeights);
+            for (int limb = 0; limb < limbs; ++limb) {
+                const Shorts weights = cursor.nextWeights();
+                addProducts(redBlue.of[limb], redsAndBlues, weights);
+                addProducts(greenAlpha.of[limb], greensAndAlphas, weights);
             }
         }
         // Each channel has two neighbouring sums. Adding them also brings the channels into their order.
@@ -89,8 +116,8 @@ void resampleRgbaWith(Byte* HWY_RESTRICT target, const Byte* source, const Colum
         for (int limb = 0; limb < limbs; ++limb)
             sums.of[limb] = Add(OddEven(greenAlpha.of[limb], redBlue.of[limb]),
                                 Shuffle2301(OddEven(redBlue.of[limb], greenAlpha.of[limb])));
-        storeFirst(Or(DemoteTo(asLevels, sums.levels()), alpha), asLevels, target + 4 * x, 4 * (taps.count - x));
-    }
+        return Or(DemoteTo(asLevels, sums.levels()), alpha);
+    });
 }
 
 /// The bytes of two rows are set side by side, so that one multiplication serves both.
@@ -98,7 +125,7 @@ template <int limbs>
 void mixRowsWith(Byte* HWY_RESTRICT target, const RowTaps& taps, int count, bool opaque) {
     const Bytes alpha = BitCast(asBytes, Set(asInts, opaque ? fullAlpha : 0));
     const Bytes zero = Zero(asBytes);
-    // Narrowing leaves the low byte of every 16-bit lane of `front`, then of `back`, as interleaving found them.
+    // On x86, narrowing works block by block just as interleaving does, and so restores the order of the bytes.
     const Bytes frontHalf = everyBlock({0, 2, 4, 6, 8, 10, 12, 14, none, none, none, none, none, none, none, none});
     const Bytes backHalf = everyBlock({none, none, none, none, none, none, none, none, 0, 2, 4, 6, 8, 10, 12, 14});
     for (std::ptrdiff_t i = 0; i < count; i += vectorBytes) {
@@ -121,7 +148,7 @@ void mixRowsWith(Byte* HWY_RESTRICT target, const RowTaps& taps, int count, bool
             const Bytes clamped = BitCast(asBytes, Min(Max(half, Zero(asShorts)), Set(asShorts, 255)));
             result = Or(result, TableLookupBytesOr0(clamped, k == 0 ? frontHalf : backHalf));
         }
-        storeFirst(result, asBytes, target + i, static_cast<int>(count - i));
+        storeFirst(result, asBytes, target + i, count - i);
     }
 }
 
