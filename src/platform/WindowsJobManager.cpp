@@ -23,7 +23,9 @@ int granulesOfBudget(int kib) {
 os::MemoryBlock SpareBlocks::take(std::size_t size) {
     const auto best = std::ranges::min_element(
         blocks_, {}, [size](const os::MemoryBlock& block) { return block.size() >= size ? block.size() : SIZE_MAX; });
-    if (best->size() < size) {
+    // A small job must not sit on a huge block, or the next large job would map a second one beside it.
+    constexpr std::size_t mostUnusedBytes = 8 << 20;
+    if (best->size() < size || best->size() - size > mostUnusedBytes) {
         blocks_ = {};
         return os::MemoryBlock(size);
     }

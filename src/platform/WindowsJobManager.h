@@ -12,8 +12,8 @@ namespace Orvo {
 /// The blocks of finished jobs. The page faults of a fresh block cost more than the row work that is done in it.
 class SpareBlocks {
 public:
-    /// The smallest spare that is large enough, else a fresh block, for which all the spares make way. Empty when the
-    /// system has no such memory.
+    /// The smallest spare that is large enough and not far too large, else a fresh block, for which all the spares make
+    /// way. Empty when the system has no such memory.
     os::MemoryBlock take(std::size_t size);
     /// Older blocks are given up to stay within the bounds.
     void keep(os::MemoryBlock block);

@@ -101,9 +101,11 @@ TEST(JobManager, SpareBlocksAreReusedWithinBounds) {
     EXPECT_EQ(take(1), 2) << "only four are kept, and the smallest that will do is taken";
     EXPECT_EQ(take(4), 4);
     keep(24);
-    EXPECT_EQ(take(8), 24) << "the oldest went to stay within 32 MiB";
-    EXPECT_EQ(take(4), 0);
+    EXPECT_EQ(take(20), 24);
+    EXPECT_EQ(take(4), 0) << "the oldest went to stay within 32 MiB";
     EXPECT_EQ(take(1), 0) << "a fresh block puts the spares out";
+    keep(24);
+    EXPECT_EQ(take(1), 0) << "a small job does not get a huge block";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "core/rows/TileWalk.h"
 
+#include "core/Bytes.h"
 #include "core/Session.h"
 
 namespace Orvo {
@@ -30,11 +31,15 @@ void TileWalk::start() {
 
 void TileWalk::acquireSlabs() {
     const JobBuffer& buffer = acquireBuffer();
-    const auto lines = static_cast<int>(std::int64_t{std::min(buffer.units, tileCount_)} * grid_.edge / tileCount_);
-    slabLines_ = std::max(lines / fewestLines_, 1) * fewestLines_;
-    if (!holdsWholeTiles() && !stagedTile_.data()) stagedTile_.resize(grid_.tileBytes());
-    if (slabLines_ > lines && !spareSlabs_.data()) spareSlabs_.resize(static_cast<int>(tileCount_ * slabBytes()));
-    slabs_ = slabLines_ > lines ? spareSlabs_.data() : buffer.data;
+    // Half of an odd number of tiles is rounded down, and the missing half tile must not cost a third band.
+    const std::int64_t room = std::int64_t{std::min(buffer.units, tileCount_)} * grid_.edge;
+    const auto lines = static_cast<int>(std::clamp<std::int64_t>((room + grid_.edge / 2) / tileCount_, 1, grid_.edge));
+    const int bands = divideRoundingUp(grid_.edge, lines);
+    slabLines_ = divideRoundingUp(divideRoundingUp(grid_.edge, bands), fewestLines_) * fewestLines_;
+    slabsInBuffer_ = static_cast<int>(std::min<std::int64_t>(room / slabLines_, tileCount_));
+    if (!holdsWholeTiles() && stagedTile_.empty()) stagedTile_.resize(grid_.tileBytes());
+    spareSlabs_.resize((tileCount_ - slabsInBuffer_) * slabBytes());
+    slabs_ = buffer.data;
 }
 
 void TileWalk::placeBand() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "core/Job.h"
 #include "core/image/TiledImage.h"
@@ -39,7 +40,7 @@ protected:
     /// Calls `use(slab, offset, done, count)` for each tile that a line crosses, in the image's order: `count` pixels
     /// lie `offset` pixels into the slab, and `done` pixels come before them.
     template <class Use>
-    void forEachPiece(Use&& use) const {
+    void forEachPiece(Use&& use) {
         int offset = cursor_.lineStart() % grid_.edge;
         for (int tile = 0, done = 0; done < cursor_.size().x; ++tile, offset = 0) {
             const int count = std::min(grid_.edge - offset, cursor_.size().x - done);
@@ -64,7 +65,10 @@ private:
     void copyBand(int tile, Copy direction);
     int bytesOf(int pixels) const { return static_cast<int>(std::int64_t{pixels} * grid_.rowBytes / grid_.edge); }
     std::ptrdiff_t slabBytes() const { return std::ptrdiff_t{slabLines_} * grid_.rowBytes; }
-    std::uint8_t* slab(int tile) const { return slabs_ + tile * slabBytes(); }
+    std::uint8_t* slab(int tile) {
+        return tile < slabsInBuffer_ ? slabs_ + tile * slabBytes()
+                                     : &spareSlabs_[(tile - slabsInBuffer_) * slabBytes()];
+    }
 
     TileGrid grid_;
     int firstTile_;  ///< within a strip
@@ -75,10 +79,11 @@ private:
 
     std::uint8_t* slabs_ = nullptr;
     int slabLines_ = 0;
+    int slabsInBuffer_ = 0;
     int bandStart_ = 0;
     int bandEnd_ = 0;
-    DataBuffer stagedTile_;  ///< thin slabs are cut from it and put back into it
-    DataBuffer spareSlabs_;  ///< for when the job's memory does not hold even the thinnest band
+    std::vector<std::uint8_t> stagedTile_;  ///< thin slabs are cut from it and put back into it
+    std::vector<std::uint8_t> spareSlabs_;  ///< the few that rounding leaves no room for in the job's memory
 };
 
 }  // namespace Orvo
