@@ -36,7 +36,7 @@ struct BITMAPINFO {
 }  // namespace Veltrane
 
 /// A whole image in memory. It is the host's to read and change, and is freed by Veltrane::DeleteBitmap().
-struct HBITMAP__ {  // NOLINT(bugprone-reserved-identifier)
+struct HBITMAP__ {  // NOLINT(bugprone-reserved-identifier,readability-identifier-naming)
     Veltrane::BITMAPINFO info;
     int rowBytes = 0;  ///< a multiple of 4
     std::uint8_t* bits = nullptr;
@@ -44,5 +44,5 @@ struct HBITMAP__ {  // NOLINT(bugprone-reserved-identifier)
 using HBITMAP = HBITMAP__*;
 
 /// Stands for a screen of 32 bits a pixel. A host makes one by declaring it.
-struct HDC__ {};  // NOLINT(bugprone-reserved-identifier)
+struct HDC__ {};  // NOLINT(bugprone-reserved-identifier,readability-identifier-naming)
 using HDC = HDC__*;

@@ -20,7 +20,7 @@ public:
 namespace Veltrane {
 
 /// What the module may ask an IUnknown for.
-enum InterfaceId : int { IID_IStream = 12 };
+enum InterfaceId : int { IID_IStream = 12 };  // NOLINT(readability-identifier-naming)
 
 /// The status with which IStream::Read() may say that it has reached the end.
 inline constexpr long EndOfStream = 1;

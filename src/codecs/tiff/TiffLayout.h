@@ -25,7 +25,7 @@ enum class TiffConversion : int {
 
 /// What a directory says about its pixels. They are stored in blocks: tiles, or strips as wide as the frame.
 struct TiffLayout {
-    /// The decoded bytes that are kept of compressed strips.
+    /// A compressed strip that decodes to more than this is decoded row by row.
     static constexpr std::int64_t stripWindow = 16 << 20;
 
     /// Throws FormatCodecException for a frame or a tile that is larger than a file may claim.

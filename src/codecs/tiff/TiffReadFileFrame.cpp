@@ -36,7 +36,8 @@ void TiffReadFileFrame::getPalette(int count, unsigned char* rgb) {
 RowIteratorInterface* TiffReadFileFrame::createRowIterator() {
     if (layout().conversion == TiffConversion::Impossible) return nullptr;
     if (!TiffDecoder::isPlausible(file().directory(), layout())) failAsCorrupt();
-    if (layout().tiled) return new TiffTileRowIterator(image_);
+    const bool uncompressedStrips = !layout().tiled && layout().compression == COMPRESSION_NONE;
+    if (uncompressedStrips && layout().conversion != TiffConversion::Nibbles) return new TiffRowIteratorUC(image_);
     return new TiffRowIterator(image_);
 }
 

@@ -4,7 +4,7 @@
 
 namespace Orvo {
 
-int TiffRowIterator::getRowBytes() {
+int TiffRowIteratorUC::getRowBytes() {
     const TiffLayout& layout = image_->layout;
     const int delivered = layout.deliveredBytes(layout.size.x);
     if (layout.tiled || layout.compression != COMPRESSION_NONE)
@@ -12,7 +12,7 @@ int TiffRowIterator::getRowBytes() {
     return layout.dataType == DataType::Bits1 ? layout.size.x / 8 + 1 : delivered;
 }
 
-void TiffRowIterator::copyRow(DataBuffer& row) {
+void TiffRowIteratorUC::copyRow(DataBuffer& row) {
     const TiffLayout& layout = image_->layout;
     if (row.size() < layout.deliveredBytes(getNumColumns()))
         fail<FormatCodecException>("Invalid parameter", FormatCodecException::InvalidParameter);
@@ -20,19 +20,18 @@ void TiffRowIterator::copyRow(DataBuffer& row) {
     if (getNumColumns() == 0) return;
 
     // A source that throws is not kept.
-    std::unique_ptr<TiffRowSource> source = std::move(source_ ? source_ : image_->idleSource);
+    std::unique_ptr<TiffRowSource> source = std::move(source_);
     if (!source) source = TiffRowSource::create(*image_->file, layout);
     source->copyRow(row_, region(), row.data());
     source_ = std::move(source);
 }
 
-bool TiffRowIterator::nextRow() {
+bool TiffRowIteratorUC::nextRow() {
     ++row_;
     return true;
 }
 
-bool TiffRowIterator::finish() {
-    if (source_ && !image_->layout.tiled) image_->idleSource = std::move(source_);
+bool TiffRowIteratorUC::finish() {
     source_.reset();
     return true;
 }

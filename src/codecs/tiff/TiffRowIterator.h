@@ -15,16 +15,13 @@ struct TiffImage {
 
     const std::unique_ptr<const TiffInputFile> file;
     const TiffLayout layout;
-    /// Left by the last iterator to finish, so that the next can go on within a strip instead of starting at its top.
-    std::unique_ptr<TiffRowSource> idleSource;
 };
 
-/// Any region of a frame in strips.
-class TiffRowIterator final : public RegionRowIterator {
+/// Any region of a frame in uncompressed strips.
+class TiffRowIteratorUC final : public RegionRowIterator {
 public:
-    explicit TiffRowIterator(std::shared_ptr<TiffImage> image)
+    explicit TiffRowIteratorUC(std::shared_ptr<const TiffImage> image)
         : RegionRowIterator(image->layout.size), image_(std::move(image)) {}
-    ~TiffRowIterator() override { finish(); }
 
     /// Enough for a row of the whole frame, whatever the region.
     int getRowBytes() override;
@@ -34,15 +31,15 @@ public:
     bool finish() override;
 
 private:
-    std::shared_ptr<TiffImage> image_;
+    std::shared_ptr<const TiffImage> image_;
     std::unique_ptr<TiffRowSource> source_;
     int row_ = 0;
 };
 
-/// All the rows of a frame in tiles.
-class TiffTileRowIterator final : public RowIteratorInterface {
+/// All the rows of any other frame, front to back: the same iterator, without its regions.
+class TiffRowIterator final : public RowIteratorInterface {
 public:
-    explicit TiffTileRowIterator(std::shared_ptr<TiffImage> image) : rows_(std::move(image)) {}
+    explicit TiffRowIterator(std::shared_ptr<const TiffImage> image) : rows_(std::move(image)) {}
 
     int getRowBytes() override { return rows_.getRowBytes(); }
     void copyRow(DataBuffer& row) override { rows_.copyRow(row); }
@@ -53,7 +50,7 @@ public:
     bool finish() override { return rows_.finish(); }
 
 private:
-    TiffRowIterator rows_;
+    TiffRowIteratorUC rows_;
 };
 
 }  // namespace Orvo

@@ -66,19 +66,17 @@ private:
     std::uint8_t* rows_ = nullptr;
 };
 
-/// A row of tiles, or one compressed strip, decoded at once. A region of tiles starts at column 0.
+/// A row of tiles, or one compressed strip, decoded at once. Its rows are delivered whole.
 class DecodedBlocks final : public BufferedSource {
 public:
     using BufferedSource::BufferedSource;
 
-    void copyRow(int row, const Extent& region, std::uint8_t* target) override {
+    void copyRow(int row, const Extent& /*region*/, std::uint8_t* target) override {
         if (row / layout_.blockSize.y != blockRow_) decode(row / layout_.blockSize.y);
         const std::uint8_t* source = blocks_ + row % layout_.blockSize.y * layout_.blockRowBytes();
         const int width = layout_.blockSize.x;
-        for (int x = region.min.x; x <= region.max.x; x += width, source += layout_.blockBytes()) {
-            layout_.convert(target + layout_.deliveredBytes(x - region.min.x), source + layout_.offsetOf(region.min.x),
-                            region.min.x, std::min(width, region.max.x + 1 - x));
-        }
+        for (int x = 0; x < layout_.size.x; x += width, source += layout_.blockBytes())
+            layout_.convert(target + layout_.deliveredBytes(x), source, 0, std::min(width, layout_.size.x - x));
     }
 
 private:
@@ -93,29 +91,21 @@ private:
     std::uint8_t* blocks_ = nullptr;
 };
 
-/// Compressed strips too large to hold. They can only be decoded from their top, so the latest rows are kept in a ring
-/// for a reader that returns to the same band for other columns.
+/// Compressed strips too large to hold, which can only be decoded from their top. Their rows are delivered whole.
 class StreamedRows final : public BufferedSource {
 public:
     using BufferedSource::BufferedSource;
 
-    void copyRow(int row, const Extent& region, std::uint8_t* target) override {
+    void copyRow(int row, const Extent& /*region*/, std::uint8_t* target) override {
+        std::uint8_t* const held = buffer(layout_.blockRowBytes());
         const int stripTop = row - row % layout_.blockSize.y;
-        if (row < std::max(first_, end_ - capacity_) || stripTop > end_) first_ = end_ = stripTop;
-        for (; end_ <= row; ++end_) decoder_.decodeRow(end_, slotOf(end_));
-        layout_.convert(target, slotOf(row) + layout_.offsetOf(region.min.x), region.min.x, region.size().x);
+        if (row < next_ - 1 || stripTop > next_) next_ = stripTop;
+        for (; next_ <= row; ++next_) decoder_.decodeRow(next_, held);
+        layout_.convert(target, held, 0, layout_.size.x);
     }
 
 private:
-    /// The rows of the tallest tiles that an image can have.
-    static constexpr int tallestBand = 1024;
-
-    std::uint8_t* slotOf(int row) const { return ring_ + row % capacity_ * layout_.blockRowBytes(); }
-
-    int capacity_ = std::clamp<int>(TiffLayout::stripWindow / layout_.blockRowBytes(), 1, tallestBand);
-    std::uint8_t* ring_ = buffer(capacity_ * layout_.blockRowBytes());
-    int first_ = 0;  ///< the row at which decoding last started
-    int end_ = 0;    ///< the row that the decoder gives next
+    int next_ = 0;  ///< the row that the decoder gives next
 };
 
 }  // namespace

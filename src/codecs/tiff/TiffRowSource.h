@@ -19,6 +19,7 @@ public:
     virtual ~TiffRowSource() = default;
 
     /// Delivers the columns of `region` in `row`; the rows of the region that follow are likely to be asked for next.
+    /// Only uncompressed strips can have a region that is narrower than the frame.
     /// Throws FormatCodecException, after which the source is of no more use.
     virtual void copyRow(int row, const Extent& region, std::uint8_t* target) = 0;
 };

@@ -68,7 +68,10 @@ TEST_F(TiffReading, DeliversEveryFormatTheSameInRowsRegionsAndTiles) {
                 if (tile.x == 16) {
                     EXPECT_EQ(readTiles(*frame), expected);
                 }
-                if (tile.x > 0) continue;
+                const bool hasRegions = tile.x == 0 && compression == COMPRESSION_NONE && stored.bits != 4;
+                const auto rows = own(frame->createRowIterator());
+                EXPECT_EQ(dynamic_cast<SubRegionRowIteratorInterface*>(rows.get()) != nullptr, hasRegions);
+                if (!hasRegions) continue;
                 for (const Extent& region :
                      {Extent({13, 25}, {6, 12}), Extent({3, 7}, {42, 5}), Extent({44, 0}, {1, 1})})
                     EXPECT_EQ(readRegion(*frame, region.min, region.size()), expected.cut(region.min, region.size()));
@@ -95,7 +98,7 @@ TEST_F(TiffReading, UndoesTheFilesOrderOfBitsAndBytes) {
     EXPECT_EQ(readFrame(*open(wide, "w8b")).bytes, wide.noise());
 }
 
-TEST_F(TiffReading, StartsInsideAStripOfEveryCompression) {
+TEST_F(TiffReading, DecodesEveryCompression) {
     const Stored bitonal{.bits = 1, .rowsPerStrip = 37};
     const Stored rgb{.photometric = PHOTOMETRIC_RGB, .samples = 3, .rowsPerStrip = 37};
     for (const int compression : {COMPRESSION_CCITTFAX3, COMPRESSION_CCITTFAX4, COMPRESSION_JBIG, COMPRESSION_PACKBITS,
@@ -104,8 +107,7 @@ TEST_F(TiffReading, StartsInsideAStripOfEveryCompression) {
         const bool forBits = compression <= COMPRESSION_CCITTFAX4 || compression == COMPRESSION_JBIG;
         Stored stored = forBits ? bitonal : rgb;
         stored.compression = compression;
-        EXPECT_EQ(readRegion(*open(stored), {9, 21}, {20, 7}),
-                  expectedOf(stored, forBits ? std::vector{0} : std::vector{0, 1, 2, -1}).cut({9, 21}, {20, 7}))
+        EXPECT_EQ(readFrame(*open(stored)), expectedOf(stored, forBits ? std::vector{0} : std::vector{0, 1, 2, -1}))
             << compression;
     }
 }
@@ -125,22 +127,12 @@ TEST_F(TiffReading, ConvertsJpegLumaAndChromaToRgb) {
     }
 }
 
-TEST_F(TiffReading, GoesOnWithinAHugeStripFromOneIteratorToTheNext) {
+TEST_F(TiffReading, StreamsAStripTooLargeToHoldAndCanStartItOver) {
     const Stored stored{.compression = COMPRESSION_PACKBITS, .size = {4200, 4400}, .rowsPerStrip = 4200};
     Raster expected(stored.size, 8);
     expected.bytes = stored.noise();
-    const Frame frame = open(stored);
-    const auto expectRegion = [&](const Vector2i& origin) {
-        EXPECT_EQ(readRegion(*frame, origin, {50, 256}), expected.cut(origin, {50, 256})) << origin.y;
-    };
-    for (const int top : {2000, 100, 4100, 4144, 1500}) expectRegion({top / 2, top});
-
-    // With the file gone, only a decoder that does not start again can get further.
-    std::filesystem::resize_file(path, 0);
-    for (int top = 1500; top < 3900; top += 256) {
-        expectRegion({3000, top});
-        expectRegion({7, top});
-    }
+    const auto rows = own(open(stored)->createRowIterator());
+    for (int pass = 0; pass < 2; ++pass) EXPECT_EQ(readRows(*rows, 8), expected);
 }
 
 TEST_F(TiffReading, IteratorsAreIndependentAndMayOutliveTheirFrame) {

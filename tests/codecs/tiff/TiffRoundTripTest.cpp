@@ -40,7 +40,7 @@ protected:
     TiffRoundTrip() { ORVOSession::createInstance(folder.file("paging"), 0)->registerFormatCodec(&codec); }
     ~TiffRoundTrip() override { ORVOSession::destroyInstance(); }
 
-    /// Tiles are read directly, and strips are decoded as they are needed, unless all is to be decoded at once.
+    /// Tiles are read directly, and uncompressed strips as they are needed, unless all is to be decoded at once.
     void expectImage(PagingMode mode, bool tiled) {
         const bool atOnce = mode == PagingMode::DecodeWhole;
         session().setPagingMode(mode);
