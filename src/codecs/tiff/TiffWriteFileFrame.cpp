@@ -41,8 +41,8 @@ void TiffWriteFileFrame::setDataModelKind(ColorKind colorKind) {
 }
 
 void TiffWriteFileFrame::setFileBitsPerPixel(int bits) {
+    if (bits == 4 || (bits == 8 && fileBits_ == 4)) file_.set(TIFFTAG_BITSPERSAMPLE, bits);
     fileBits_ = bits;
-    if (bits == 4) file_.set(TIFFTAG_BITSPERSAMPLE, bits);
 }
 
 void TiffWriteFileFrame::setPalette(const unsigned char* rgb) {

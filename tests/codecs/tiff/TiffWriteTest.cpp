@@ -93,6 +93,15 @@ TEST_F(TiffWriting, LaterSettingsReplaceEarlierOnes) {
     EXPECT_EQ(readFrame(*open()), pixels);
 }
 
+TEST_F(TiffWriting, FourBitsCanBeTakenBack) {
+    const Raster pixels = Raster::noise({21, 18}, 8);
+    const auto writer = newWriter();
+    const Draft frame = draft(*writer, pixels.size, ColorKind::Gray, 4);
+    frame->setFileBitsPerPixel(8);
+    ASSERT_EQ(write(*writer, frame, pixels), 1);
+    EXPECT_EQ(readFrame(*open()), pixels);
+}
+
 TEST_F(TiffWriting, NeverTouchesAFileThatExistsAndLeavesNoEmptyOne) {
     newWriter();
     EXPECT_TRUE(folder.isEmpty());
