@@ -1,3 +1,5 @@
+#include <orvo/CustomPropertyNames.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,6 +20,15 @@ TEST_F(Module, ListsItsOwnCodecsFirst) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"TIFF", "PNG", "BMP", "JPEG"}));
     EXPECT_EQ(GetCodec(GetNumCodecs()), nullptr);
+}
+
+TEST_F(Module, LetsAHostAskForTheNamesOfCustomProperties) {
+    std::vector<std::string> names;
+    for (unsigned index = 0; index < 4; ++index) {
+        auto* codec = dynamic_cast<CustomPropertyNamesInterface*>(GetCodec(index));
+        if (StringBuffer name; codec && codec->getCustomPropertyName(1, name)) names.emplace_back(name.text());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Byte order", "Physical Scale", "Progressive Output"}));
 }
 
 TEST_F(Module, ListsACodecOfAnotherContractButNeverAsksIt) {

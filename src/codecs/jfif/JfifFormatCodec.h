@@ -1,11 +1,15 @@
 #pragma once
 
+#include <orvo/CustomPropertyNames.h>
+
 #include "codecs/BuiltInCodec.h"
 
 namespace Orvo {
 
 /// JPEG files and streams: one frame of gray or RGB.
-class JfifFormatCodec : public BuiltInCodec, public ImageFormatCodecStreamingInterface {
+class JfifFormatCodec : public BuiltInCodec,
+                        public ImageFormatCodecStreamingInterface,
+                        public CustomPropertyNamesInterface {
 public:
     JfifFormatCodec() : BuiltInCodec(",1,1,1,1,0306,JfifFormatCodec,ORVOSTAMPLABELS") {}
 
@@ -24,7 +28,7 @@ public:
     WriteImageFileInterface* createStreamWriteFile(DataStreamInterface* stream) override;
 
     /// The names of the codec's own properties: 0 is the comment and 1 the progressive output.
-    virtual bool getCustomPropertyName(int index, StringBuffer& out);
+    bool getCustomPropertyName(int index, StringBuffer& out) override;
 
 private:
     std::unique_ptr<ReadImageFileInterface> createReader(

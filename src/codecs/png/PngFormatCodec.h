@@ -1,11 +1,15 @@
 #pragma once
 
+#include <orvo/CustomPropertyNames.h>
+
 #include "codecs/BuiltInCodec.h"
 
 namespace Orvo {
 
 /// Reads and writes PNG files and streams, through libpng.
-class PngFormatCodec : public BuiltInCodec, public ImageFormatCodecStreamingInterface {
+class PngFormatCodec : public BuiltInCodec,
+                       public ImageFormatCodecStreamingInterface,
+                       public CustomPropertyNamesInterface {
 public:
     PngFormatCodec();
 
@@ -27,8 +31,7 @@ public:
 
     /// The codec has sixteen properties that are known by name.
     virtual bool isCustomPropertyIndex(int index);
-    /// Answers false, and leaves `out` alone, when there is no such index.
-    virtual bool getCustomPropertyName(int index, StringBuffer& out);
+    bool getCustomPropertyName(int index, StringBuffer& out) override;
 
 private:
     std::unique_ptr<ReadImageFileInterface> createReader(

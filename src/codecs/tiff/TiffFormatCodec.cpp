@@ -63,7 +63,8 @@ WriteImageFileInterface* TiffFormatCodec::createWriteFile() {
     return newOrNull<TiffWriteFile>(this);
 }
 
-bool TiffFormatCodec::getCustomPropertyName(TiffPropertyType type, StringBuffer& out) {
+bool TiffFormatCodec::getCustomPropertyName(int index, StringBuffer& out) {
+    const TiffPropertyType type{index};
     getTiffPropertyName(type, out);
     return type >= TiffPropertyType::Standard && type <= TiffPropertyType::PrivateTag;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <orvo/CustomPropertyNames.h>
 #include <orvo/TiffProperties.h>
 
 #include "codecs/BuiltInCodec.h"
@@ -7,7 +8,7 @@
 namespace Orvo {
 
 /// TIFF, BigTIFF and GeoTIFF, in files on disk.
-class TiffFormatCodec final : public BuiltInCodec {
+class TiffFormatCodec final : public BuiltInCodec, public CustomPropertyNamesInterface {
 public:
     /// Switches libtiff's own messages off, for the whole process.
     TiffFormatCodec();
@@ -23,8 +24,8 @@ public:
     bool canWriteImage(const DataModel& model, int rows, int columns) override;
     WriteImageFileInterface* createWriteFile() override;
 
-    /// Answers whether the type exists. One that has no name of its own leaves `out` alone.
-    virtual bool getCustomPropertyName(TiffPropertyType type, StringBuffer& out);
+    /// `index` is a TiffPropertyType. One that has no name of its own leaves `out` alone.
+    bool getCustomPropertyName(int index, StringBuffer& out) override;
 
 private:
     std::unique_ptr<ReadImageFileInterface> createReader(

@@ -42,7 +42,7 @@ TEST_F(TiffCodec, NamesItsOwnProperties) {
     std::set<std::string> names;
     for (int type = 0; type <= 15; ++type) {
         StringBuffer name = AsciiStringBuffer("unchanged");
-        EXPECT_EQ(codec.getCustomPropertyName(TiffPropertyType(type), name), type != 15);
+        EXPECT_EQ(codec.getCustomPropertyName(type, name), type != 15);
         const bool named = type != 0 && type != 13 && type != 15;
         EXPECT_EQ(name.text() != "unchanged", named) << type;
         EXPECT_EQ(codec.supportsProperty(PropertyId::CodecSpecific, &name), named && type != 1) << type;
