@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
 #include <numbers>
 
 #include "SideFiles.h"
@@ -70,6 +73,21 @@ TEST_F(WorldFileWriting, KeepsARotationInEachQuadrant) {
                     Place{{-300.25, 4000.0}, {1.5, 10.0}, rotation});
     }
     EXPECT_TRUE(folder.isEmpty());
+}
+
+TEST_F(WorldFileWriting, UsesAPointWhereTheHostsLocaleHasAComma) {
+    ASSERT_EQ(std::system(("localedef -i de_DE -f ISO-8859-1 '" + folder.path("comma") + "'").c_str()), 0);
+    setenv("LOCPATH", folder.path().c_str(), 1);
+    ASSERT_TRUE(std::setlocale(LC_NUMERIC, "comma"));
+    EXPECT_EQ(std::to_string(0.5), "0,500000");
+
+    world.setOrigin({0.25, 7.5, 0});
+    write();
+    const Bytes bytes = readFile(folder.path("map.tiw"));
+    EXPECT_EQ(std::ranges::count(bytes, '.'), 6);
+    expectPlace(readSideFile<FormatCodecWorldCorrelation>(bytes), Place{{0.25, 7.5}});
+    std::setlocale(LC_NUMERIC, "C");
+    unsetenv("LOCPATH");
 }
 
 TEST_F(WorldFileWriting, NeverReplacesAFile) {
