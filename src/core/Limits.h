@@ -19,6 +19,9 @@ inline constexpr std::int64_t decoderMemory = std::int64_t{768} << 20;
 inline constexpr std::int64_t turnedPixels = 1 << 28;
 inline constexpr int turnedPixelsPerViewPixel = 16;
 
+/// The bytes of a bitmap's pixels, which is as many as its header can count.
+inline constexpr std::int64_t bitmapBytes = 0xFFFF'FFFF;
+
 /// The bytes of a world file or a ".tab" file.
 inline constexpr int sideFileText = 1 << 20;
 
@@ -32,10 +35,10 @@ inline constexpr int pngTextBytes = 1 << 20;
 /// The scans of a progressive JPEG, each of which is a pass over the whole picture.
 inline constexpr int jpegScans = 256;
 
-/// The pixels to which a JPEG whose data run out is padded, however short it is.
+/// The pixels that a JPEG may decode to, or be padded to when its data run out, however short it is.
 inline constexpr std::int64_t jpegPaddedPixels = 1 << 26;
 
-/// A longer one is padded to so many pixels for each of its bytes. No whole file in Huffman coding holds more.
+/// Beyond those, its pixels for each byte read so far. Of whole files, only a flat giant in arithmetic coding has more.
 inline constexpr int jpegPixelsPerByte = 1024;
 
 /// The scans of a JPEG that is as large as the two limits above allow, or larger. A smaller one may have more.
@@ -50,9 +53,13 @@ inline constexpr int tiffTagsPerDirectory = 1000;
 /// How many times over the values of a TIFF directory's tags may cover their file.
 inline constexpr int tiffTagOverlap = 4;
 
-/// A TIFF tile may decode to this many bytes whatever the size of its file; a larger one only to `tiffExpansion`
-/// times that size, which is more than LZW or Deflate can reach.
+/// The bytes that a TIFF tile may decode to, however short its file is.
 inline constexpr std::int64_t tiffModestBlock = 16 << 20;
+
+/// The same for a whole TIFF frame, in which a pixel of more than one bit counts as at least two bytes.
+inline constexpr std::int64_t tiffModestFrame = 256 << 20;
+
+/// Beyond those, the bytes of either for each byte of the file. Of whole files, only a nearly blank giant has more.
 inline constexpr int tiffExpansion = 4096;
 
 }  // namespace Orvo::limits

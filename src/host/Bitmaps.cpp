@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "core/Bytes.h"
+#include "core/Limits.h"
 #include "core/image/Image.h"
 #include "core/image/StaticImage.h"
 #include "host/OutputFilters.h"
@@ -22,9 +24,11 @@ RGBQUAD grayEntry(std::uint8_t level) {
 
 /// With room for rows of `roomPerRow` bytes, which are not cleared.
 OwnedBitmap allocateBitmap(const BITMAPINFO& info, int roomPerRow) {
+    const std::int64_t bytes = std::int64_t{roomPerRow} * info.bmiHeader.biHeight;
+    if (bytes > limits::bitmapBytes) throw std::bad_alloc();
     OwnedBitmap bitmap(new HBITMAP__{info});
     bitmap->rowBytes = divideRoundingUp(info.bmiHeader.biWidth * info.bmiHeader.biBitCount, 32) * 4;
-    bitmap->bits = new std::uint8_t[static_cast<std::size_t>(roomPerRow) * info.bmiHeader.biHeight];
+    bitmap->bits = new std::uint8_t[bytes];
     return bitmap;
 }
 

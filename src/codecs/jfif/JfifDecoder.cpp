@@ -80,9 +80,7 @@ void JfifDecoder::checkLimits() const {
     const std::int64_t rows = jpeg_.image_height;
     const std::int64_t rowsReached = std::int64_t{jpeg_.input_iMCU_row} * jpeg_.max_v_samp_factor * DCTSIZE;
     const std::int64_t allowed = std::max(limits::jpegPaddedPixels, source_.bytesRead() * limits::jpegPixelsPerByte);
-    // Arithmetic coding can hold a flat picture of any size in a few bytes, so there only a warning shows padding.
-    const bool mayBePadded = !jpeg_.arith_code || jpeg_.err->num_warnings > 0;
-    if (mayBePadded && std::min(rowsReached, rows) * columns > allowed) failAsCorrupt();
+    if (std::min(rowsReached, rows) * columns > allowed) failAsCorrupt();
 
     const int scans = jpeg_.input_scan_number;
     if (scans > limits::jpegScans) failAsCorrupt();

@@ -33,6 +33,20 @@ std::int64_t fewestBytes(const TiffLayout& layout, int rows) {
     }
 }
 
+/// Blocks may share their bytes, and some decoders make up what is missing, so only the sum bounds the work.
+bool isWithinReach(const TiffLayout& layout, std::uint64_t fileSize) {
+    // The frame ends up in an image, whose own tiles pad it, and perhaps in a bitmap of 32 bits a pixel.
+    constexpr int tileEdge = 128;
+    constexpr std::int64_t leastBitsOfColor = 16;
+    const auto padded = [](int side) -> std::int64_t { return divideRoundingUp(side, tileEdge) * tileEdge; };
+    const Vector2i blocks = layout.blockCount();
+    const std::int64_t columns = padded(blocks.x * layout.blockSize.x);
+    const std::int64_t rows = padded(layout.tiled ? blocks.y * layout.blockSize.y : layout.size.y);
+    const std::int64_t bits = layout.storedBits == 1 ? 1 : std::max(layout.storedBits, leastBitsOfColor);
+    const std::int64_t bytes = columns * bits / 8 * rows;
+    return bytes <= limits::tiffModestFrame || std::cmp_less_equal(bytes / limits::tiffExpansion, fileSize);
+}
+
 }  // namespace
 
 bool TiffDecoder::isPlausible(const TiffDirectory& directory, const TiffLayout& layout) {
@@ -42,6 +56,7 @@ bool TiffDecoder::isPlausible(const TiffDirectory& directory, const TiffLayout& 
         std::max(directory.countOf(TIFFTAG_STRIPOFFSETS), directory.countOf(TIFFTAG_TILEOFFSETS));
     if (listed < std::uint64_t(blocks.x) * blocks.y) return false;
     if (std::cmp_greater(fewestBytes(layout, layout.blockSize.y), directory.fileSize())) return false;
+    if (!isWithinReach(layout, directory.fileSize())) return false;
 
     const std::int64_t heldAtOnce = layout.isDecodedInBlocks() ? layout.blockBytes() : layout.blockRowBytes();
     return heldAtOnce <= limits::decoderMemory &&

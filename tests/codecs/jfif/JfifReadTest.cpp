@@ -197,7 +197,7 @@ TEST_F(JfifReading, PaddingIsLimitedByTheLengthOfTheFile) {
     EXPECT_TRUE(decodes(claiming(8000, baselineFrame)));
     EXPECT_FALSE(decodes(claiming(65500, baselineFrame)));
     EXPECT_FALSE(decodes(cutShort(claiming(65500, baselineFrame), 2)));
-    EXPECT_FALSE(decodes(cutShort(claiming(9000, arithmeticFrame, arithmetic), 2)));
+    EXPECT_FALSE(decodes(claiming(9000, arithmeticFrame, arithmetic)));
     EXPECT_FALSE(decodes(claiming(9000, progressiveFrame, progressive)));
 }
 
@@ -208,7 +208,6 @@ TEST_F(JfifReading, AHugeFlatPictureIsNotTakenForPadding) {
     const Bytes huffman = encodeBare(row, {}, side);
     EXPECT_TRUE(decodes(huffman));
     EXPECT_TRUE(decodes(cutShort(huffman, huffman.size() / 2)));
-    EXPECT_TRUE(decodes(encodeBare(row, arithmetic, side)));
 }
 
 TEST_F(JfifReading, MemoryAndScansAreLimited) {
