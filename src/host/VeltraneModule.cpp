@@ -9,7 +9,6 @@
 #include "codecs/png/PngFormatCodec.h"
 #include "codecs/tiff/TiffFormatCodec.h"
 #include "core/Failures.h"
-#include "core/Session.h"
 #include "host/TemporaryCopy.h"
 #include "os/Paths.h"
 
@@ -44,7 +43,7 @@ VeltraneModule::~VeltraneModule() {
 template <class Codec>
 void VeltraneModule::addBuiltIn() {
     auto codec = std::make_unique<Codec>();
-    codecs_.add(session_, codec.get());
+    codecs_.add(&session(), codec.get());
     static_cast<void>(codec.release());
 }
 
@@ -53,9 +52,9 @@ void VeltraneModule::start() {
     os::moduleFolder();
 
     constexpr int fromAvailableMemory = 0;
-    session_ = ORVOSession::createInstance(FileSpecifier::onDisk(os::uniqueTemporaryPath(temporaryFilePrefix)), 0);
-    session_->setMemoryLimit(fromAvailableMemory);
-    session_->setKeepFileReadDescriptor(false);
+    ORVOSession::createInstance(FileSpecifier::onDisk(os::uniqueTemporaryPath(temporaryFilePrefix)), 0);
+    session().setMemoryLimit(fromAvailableMemory);
+    session().setKeepFileReadDescriptor(false);
     addBuiltIn<TiffFormatCodec>();
     addBuiltIn<PngFormatCodec>();
     addBuiltIn<BmpFormatCodec>();
@@ -64,7 +63,6 @@ void VeltraneModule::start() {
 
 void VeltraneModule::stop() {
     ORVOSession::destroyInstance();
-    session_ = nullptr;
     codecs_ = {};
 }
 
@@ -79,7 +77,7 @@ ImageFormatCodec* Veltrane::GetCodec(unsigned index) {
 long Veltrane::RegisterFormatCodec(ImageFormatCodec* codec) {
     if (!codec) return InvalidArgument;
     return statusOf([&] {
-        theModule.codecs().add(theModule.session(), codec);
+        theModule.codecs().add(&session(), codec);
         return Success;
     });
 }

@@ -8,9 +8,7 @@
 #include <new>
 #include <vector>
 
-namespace Orvo {
-class ORVOSession;
-}
+#include "core/Session.h"
 
 /// The codecs in the order of their registration, also those that the session has refused. It owns them.
 class CodecList {
@@ -42,7 +40,6 @@ public:
 
     static VeltraneModule& instance();
 
-    Orvo::ORVOSession* session() const { return session_; }
     CodecList& codecs() { return codecs_; }
 
 private:
@@ -51,14 +48,14 @@ private:
     void addBuiltIn();
     void stop();
 
-    Orvo::ORVOSession* session_ = nullptr;
     CodecList codecs_;
 };
 
 /// Runs the body of an export, which answers a status, and turns whatever it throws into one.
 template <class Work>
 long statusOf(Work&& work) noexcept {
-    if (!VeltraneModule::instance().session()) return Veltrane::Failure;
+    // A static object of the host may still call after the module object has been destroyed.
+    if (!Orvo::ORVOSession::instance()) return Veltrane::Failure;
     try {
         return work();
     } catch (Orvo::ORVOException* failure) {
