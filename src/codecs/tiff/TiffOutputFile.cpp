@@ -36,7 +36,7 @@ std::unique_ptr<TiffPrivateTag> TiffOutputFile::rawTag(std::uint16_t tag) const 
 }
 
 bool TiffOutputFile::appendTo(os::File& target, std::int64_t end) {
-    if (target_) return false;
+    if (target_ || lostTag_) return false;
     target_ = &target;
     end_ = end;
     return TIFFWriteBufferSetup(handle(), nullptr, writeBufferSize) == 1;

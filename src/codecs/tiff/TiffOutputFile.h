@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cerrno>
 #include <map>
 
 #include "codecs/tiff/TiffFile.h"
@@ -24,16 +25,21 @@ public:
 
     TiffOutputFile();
 
-    /// `values` must have the types that libtiff expects for the tag.
+    /// `values` must have the types that libtiff expects for the tag. When it refuses them for want of memory, the
+    /// directory is never written.
     template <class... Values>
     bool set(std::uint32_t tag, Values... values) {
-        return TIFFSetField(handle(), tag, values...) == 1;
+        errno = 0;
+        if (TIFFSetField(handle(), tag, values...) == 1) return true;
+        if (errno == ENOMEM) lostTag_ = true;
+        return false;
     }
     /// Keeps a tag that is written as it is, whatever libtiff thinks of its number.
     void setRawTag(const TiffPrivateTag& tag);
     std::unique_ptr<TiffPrivateTag> rawTag(std::uint16_t tag) const override;
 
-    /// From now on, what libtiff writes goes to `target`, after its first `end` bytes. Answers false the second time.
+    /// From now on, what libtiff writes goes to `target`, after its first `end` bytes. Answers false the second time,
+    /// and when a tag has been lost.
     bool appendTo(os::File& target, std::int64_t end);
     /// Writes the directory after its pixels. Nothing unless every byte of both has been taken.
     std::optional<TiffDirectoryPlace> writeDirectory();
@@ -53,6 +59,7 @@ private:
     std::map<std::uint16_t, std::unique_ptr<TiffPrivateTag>> rawTags_;
     os::File* target_ = nullptr;
     std::int64_t end_ = headerSize;
+    bool lostTag_ = false;
 };
 
 }  // namespace Orvo
