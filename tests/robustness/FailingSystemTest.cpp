@@ -1,0 +1,249 @@
+#include <functional>
+
+#include "Faults.h"
+#include "Holdings.h"
+#include "Samples.h"
+
+namespace Orvo::test {
+namespace {
+
+using namespace Veltrane;
+
+/// Runs `trial` once for each request that it makes of the system, which is refused: once alone, and once with all
+/// that follow. No trial may keep anything.
+void sweep(Resource memory, const std::function<void(Fault&)>& trial) {
+    Fault none;
+    trial(none);
+    int faults = 0;
+    for (const Resource resource : {memory, Resource::Disk})
+        for (const bool lasting : {false, true})
+            for (int first = 0; !testing::Test::HasFailure(); ++first, ++faults) {
+                SCOPED_TRACE(testing::Message() << (resource == Resource::Disk ? "disk" : "memory") << " request "
+                                                << first << (lasting ? " and all later ones" : ""));
+                Fault fault{resource, first, lasting};
+                const Holdings before = Holdings::now();
+                trial(fault);
+                const Holdings after = Holdings::now();
+                EXPECT_EQ(after, before);
+                if (!fault.hasStruck()) break;
+            }
+    EXPECT_GT(faults, 0);
+    std::cout << faults << " faults\n";
+}
+
+/// A smooth read of the top left corner of the image at `percent` of its size. Nothing when it fails.
+std::optional<Bytes> corner(ImagePipe& pipe, int percent, Fault& fault) {
+    const Vector2i target(pipe.size().x * percent / 100, pipe.size().y * percent / 100);
+    const Vector2i region(std::min(target.x, 80), std::min(target.y, 20));
+    Bytes pixels((region.x + 1) * region.y * 4, untouchedByte);
+    void* buffer = pixels.data();
+    const long status = fault.during(
+        [&] { return pipe.read(target, 0, 0, region.x, region.y, SmoothQuality, BgraLayout, &buffer, 0, 0, 0, 0, 0); });
+    EXPECT_TRUE(status == Success || status == Failure);
+    return status == Success ? std::optional(pixels) : std::nullopt;
+}
+
+std::optional<Bytes> corner(ImagePipe& pipe, int percent) {
+    Fault none;
+    return corner(pipe, percent, none);
+}
+
+void expectFailureFrom(const Fault& fault, long status) {
+    EXPECT_TRUE(fault.hasStruck());
+    EXPECT_TRUE(status == Failure || (status == OutOfMemory && fault.resource != Resource::Disk)) << status;
+}
+
+/// libtiff 4.5 itself crashes or leaks when malloc() fails while it sets up a compression.
+constexpr Resource sparingLibtiff = Resource::Objects;
+
+struct Source {
+    const char* name;
+    Bytes (*file)();
+    ImageFormat format{-1};
+    int percent = 40;  ///< below 50, a reduced copy of the whole image is made first
+    Resource memory = Resource::Memory;
+};
+
+void PrintTo(const Source& source, std::ostream* out) {
+    *out << source.name;
+}
+
+const Source bmp{"Bmp", [] { return Sample{"BMP"}.file(); }};
+const Source jpeg{"Jpeg", [] { return Sample{"JPEG"}.file(); }, JfifFormat};
+const Source png{"TransparentPng", [] { return transparentPng(); }, PngFormat};
+const Source sources[] = {
+    bmp,
+    jpeg,
+    png,
+    {"InterlacedPng", [] { return transparentPng(true); }, PngFormat},
+    {.name = "LzwTiff",
+     .file = [] { return Sample{.format = "TIFF", .compression = "LZW"}.file(); },
+     .memory = sparingLibtiff},
+    {"DirectlyReadTiff", directlyReadTiff},
+    {.name = "DelayLoadedTiff", .file = [] { return delayLoaded("TIFF"); }, .percent = 60},
+};
+
+class FailingReads : public HostTest, public testing::WithParamInterface<Source> {
+protected:
+    FailingReads() {
+        writeFile(path, file);
+        expected = corner(*connect(path), percent).value();
+    }
+
+    void sweepConnect(const std::function<long(ImagePipe*&)>& form) {
+        const Bytes unscaled = corner(*connect(path), 100).value();
+        sweep(GetParam().memory, [&](Fault& fault) {
+            auto* const former = reinterpret_cast<ImagePipe*>(this);
+            ImagePipe* pipe = former;
+            if (const long status = fault.during([&] { return form(pipe); }); status != Success) {
+                expectFailureFrom(fault, status);
+                EXPECT_EQ(pipe, former);
+                ASSERT_EQ(form(pipe), Success);
+            }
+            EXPECT_TRUE(corner(*Pipe(pipe), 100) == unscaled);
+        });
+    }
+
+    Bytes file = GetParam().file();
+    const int percent = GetParam().percent;
+    std::string path = scratch.path("image");
+    Bytes expected;
+};
+
+INSTANTIATE_TEST_SUITE_P(, FailingReads, testing::ValuesIn(sources), testing::PrintToStringParamName());
+
+TEST_P(FailingReads, ConnectToAPath) {
+    sweepConnect([&](ImagePipe*& pipe) { return Connect(path.data(), pipe); });
+}
+
+TEST_P(FailingReads, ReadReduced) {
+    sweep(GetParam().memory, [&](Fault& fault) {
+        const Pipe pipe = connect(path);
+        const std::optional<Bytes> seen = corner(*pipe, percent, fault);
+        EXPECT_TRUE(seen ? seen == expected : fault.hasStruck());
+        EXPECT_TRUE(corner(*pipe, percent) == expected);
+    });
+}
+
+TEST_P(FailingReads, CreateABitmap) {
+    std::optional<Bytes> first;
+    sweep(GetParam().memory, [&](Fault& fault) {
+        HBITMAP bitmap = nullptr;
+        const auto create = [&] { return CreateBitmap(bitmap, path.data(), true); };
+        if (const long status = fault.during(create); status != Success) {
+            expectFailureFrom(fault, status);
+            EXPECT_EQ(bitmap, nullptr);
+            ASSERT_EQ(create(), Success);
+        }
+        const Bytes bits(bitmap->bits, bitmap->bits + bitmap->rowBytes * bitmap->info.bmiHeader.biHeight);
+        DeleteBitmap(bitmap);
+        if (!first) first = bits;
+        EXPECT_TRUE(bits == first);
+    });
+}
+
+TEST_P(FailingReads, ReadAFileThatWasCutShort) {
+    const std::optional<Raster> whole = view(*connect(path));
+    for (std::size_t eighths = 0; eighths < 8; ++eighths) {
+        const Pipe pipe = connect(path);
+        std::filesystem::resize_file(path, file.size() * eighths / 8);
+        const std::optional<Bytes> seen = corner(*pipe, percent);
+        EXPECT_TRUE(!seen || seen == expected) << eighths;
+        writeFile(path, file);
+        EXPECT_TRUE(view(*pipe) == whole) << eighths;
+    }
+}
+
+/// Once the bytes are copied, all formats go the way of a path. So the few that differ are enough here.
+using FailingTransfers = FailingReads;
+
+INSTANTIATE_TEST_SUITE_P(, FailingTransfers, testing::Values(bmp, jpeg, png), testing::PrintToStringParamName());
+
+TEST_P(FailingTransfers, ConnectToABuffer) {
+    sweepConnect([&](ImagePipe*& pipe) { return Connect(file.data(), file.size(), GetParam().format, pipe); });
+}
+
+TEST_P(FailingTransfers, ConnectToAStream) {
+    sweepConnect([&](ImagePipe*& pipe) {
+        InputStream stream(file);
+        return Connect(&stream, GetParam().format, pipe);
+    });
+}
+
+using FailingSystem = HostTest;
+
+TEST_F(FailingSystem, ADisconnectThatMovesAnotherImageDoesNotSpoilIt) {
+    const Bytes large = Sample{"BMP", Raster::opaqueNoise({400, 400})}.file();
+    const Sample small{"BMP"};
+    sweep(Resource::Memory, [&](Fault& fault) {
+        Pipe first = connect(large);
+        const Pipe second = connect(small.file());
+        EXPECT_EQ(fault.during([&] { return Disconnect(first.release()); }), Success);
+        EXPECT_TRUE(view(*second) == small.pixels);
+        // A paging file that could not be cut is cut the next time.
+        connect(large);
+    });
+}
+
+TEST_F(FailingSystem, ATiledTiffThatHasLostItsCompressionIsNotCounted) {
+    const Raster pixels({8, 8}, 8);
+    const auto writer = own(codecNamed("TIFF").createWriteFile());
+    writer->setFile(scratch.file("image"));
+    const auto frame = own(writer->createFrame());
+    frame->setDimensions(pixels.size.y, pixels.size.x);
+    frame->setDataModelKind(ColorKind::Gray);
+    frame->setProperty(own(frame->createProperty(PropertyId::DataOrganization)).get());
+    const auto compression = own(frame->createProperty(PropertyId::Compression));
+    selectItem(dynamic_cast<FormatCodecExclusivePropertySetInterface&>(*compression), "LZW");
+    Fault{Resource::Memory, 0}.during([&] { return frame->setProperty(compression.get()); });
+    RasterIterator rows(pixels);
+    EXPECT_EQ(writer->writeFrame(frame.get(), &rows), 0);
+}
+
+struct Target {
+    const char* name;
+    Sample sample;
+    Resource memory = Resource::Memory;
+};
+
+void PrintTo(const Target& target, std::ostream* out) {
+    *out << target.name;
+}
+
+class FailingWrites : public HostTest, public testing::WithParamInterface<Target> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    , FailingWrites,
+    testing::Values(Target{"Bmp", {.format = "BMP", .withWorldFile = true}},
+                    Target{"Jpeg", {.format = "JPEG", .withWorldFile = true}},
+                    Target{"Png", {.format = "PNG", .withWorldFile = true}},
+                    Target{"Tiff", {.format = "TIFF", .withWorldFile = true}},
+                    Target{"JpegTiff", {.format = "TIFF", .compression = "JPEG"}, sparingLibtiff},
+                    Target{"TiledTiff", {.format = "TIFF", .compression = "LZW", .tileEdge = 16}, sparingLibtiff}),
+    testing::PrintToStringParamName());
+
+TEST_P(FailingWrites, WriteAFile) {
+    const Sample& sample = GetParam().sample;
+    ImageFormatCodec& codec = codecNamed(sample.format);
+    const std::string path = scratch.path("image");
+    const auto takeFiles = [&] {
+        const std::pair files(readFile(path), readFile(path + ".w"));
+        for (const std::string& name : {path, path + ".w"}) std::filesystem::remove(name);
+        return files;
+    };
+    ASSERT_TRUE(sample.write(codec, path));
+    const auto expected = takeFiles();
+    sweep(GetParam().memory, [&](Fault& fault) {
+        bool written = false;
+        try {
+            written = fault.during([&] { return sample.write(codec, path); });
+        } catch (const std::bad_alloc&) {
+            EXPECT_TRUE(fault.lasting) << "there was memory for an exception of the library";
+        }
+        const auto files = takeFiles();
+        EXPECT_TRUE(written ? files == expected : fault.hasStruck());
+    });
+}
+
+}  // namespace
+}  // namespace Orvo::test
