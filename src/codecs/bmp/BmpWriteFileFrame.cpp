@@ -51,6 +51,7 @@ void BmpWriteFileFrame::setPaletteSize(int entries) {
 }
 
 void BmpWriteFileFrame::setPalette(const unsigned char* rgb) {
+    if (!rgb) return;
     for (int i = 0; i < paletteEntries_; ++i, rgb += 3) palette_[i] = {.blue = rgb[2], .green = rgb[1], .red = rgb[0]};
 }
 
