@@ -1,10 +1,10 @@
 #include "host/Bitmaps.h"
 
 #include <orvo/ColorModels.h>
+#include <orvo/Exceptions.h>
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "core/Bytes.h"
 #include "core/Limits.h"
@@ -25,7 +25,7 @@ RGBQUAD grayEntry(std::uint8_t level) {
 /// With room for rows of `roomPerRow` bytes, which are not cleared.
 OwnedBitmap allocateBitmap(const BITMAPINFO& info, int roomPerRow) {
     const std::int64_t bytes = std::int64_t{roomPerRow} * info.bmiHeader.biHeight;
-    if (bytes > limits::bitmapBytes) throw std::bad_alloc();
+    if (bytes > limits::bitmapBytes) fail<SystemException>("Bitmap too large", SystemException::TooLarge);
     OwnedBitmap bitmap(new HBITMAP__{info});
     bitmap->rowBytes = divideRoundingUp(info.bmiHeader.biWidth * info.bmiHeader.biBitCount, 32) * 4;
     bitmap->bits = new std::uint8_t[bytes];

@@ -87,6 +87,13 @@ TEST_F(Claims, ASmallFileThatClaimsAHugePictureIsRefused) {
     }
 }
 
+TEST_F(Claims, ABitmapBeyondTheLimitIsNotBlamedOnMemory) {
+    std::string path = scratch.path("image");
+    writeFile(path, png({million, million}));
+    HBITMAP bitmap = nullptr;
+    EXPECT_EQ(CreateBitmap(bitmap, path.data(), true), Failure);
+}
+
 TEST_F(Claims, ModestOnesOfTheSameMakeAreHonoured) {
     for (const Bytes& file :
          {arithmeticJpeg(2000), repeatingTiff({8192, 8192}, {1024, 1024}), repeatingTiff({8192, 8192}, {8192, 16})})

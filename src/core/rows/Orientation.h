@@ -75,7 +75,6 @@ public:
     /// The image row or column that comes next.
     int line() const { return step_ > 0 ? start_.y + done_ : start_.y + linesLeft() - 1; }
     int step() const { return step_; }
-    int linesDone() const { return done_; }
     int linesLeft() const { return size_.y - done_; }
     void advance() { done_ += linesLeft() > 0 ? 1 : 0; }
 
