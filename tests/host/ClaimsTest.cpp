@@ -89,7 +89,7 @@ TEST_F(Claims, ASmallFileThatClaimsAHugePictureIsRefused) {
 
 TEST_F(Claims, ABitmapBeyondTheLimitIsNotBlamedOnMemory) {
     std::string path = scratch.path("image");
-    writeFile(path, png({million, million}));
+    writeFile(path, arithmeticJpeg(65'500));
     HBITMAP bitmap = nullptr;
     EXPECT_EQ(CreateBitmap(bitmap, path.data(), true), Failure);
 }
