@@ -36,6 +36,7 @@ long connectToStream(DataStreamInterface&& stream, ImageFormatCodec* codec, Imag
 }
 
 ImageFormatCodec* codecFor(ImageFormat format) {
+    if (!ORVOSession::instance()) return nullptr;
     const CodecList& codecs = VeltraneModule::instance().codecs();
     return format == JfifFormat  ? codecs.find<JfifFormatCodec>()
            : format == PngFormat ? codecs.find<PngFormatCodec>()

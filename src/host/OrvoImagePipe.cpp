@@ -118,7 +118,11 @@ void OrvoImagePipe::deliver(Rows rows, const Canvas& canvas) const {
         Image(canvas.pixels, canvas.size, model)->paste(rows.release(), {}, false);
     };
     switch (canvas.layout) {
-        case BitonalLayout: return pasteAs(BitonalModel());
+        case BitonalLayout:
+            // Gray levels that have alphas are resampled as RGB, from which there is no direct way to bits.
+            if (levels_.source()->dataModel().colorKind() == ColorKind::Gray)
+                rows = fitToModel(std::move(rows), RgbGrayModel());
+            return pasteAs(BitonalModel());
         case GrayLayout:
             if (isBitonal()) rows = grayBitonal(std::move(rows));
             return pasteAs(RgbGrayModel());

@@ -67,11 +67,11 @@ void VeltraneModule::stop() {
 }
 
 unsigned Veltrane::GetNumCodecs() {
-    return theModule.codecs().count();
+    return ORVOSession::instance() ? theModule.codecs().count() : 0;
 }
 
 ImageFormatCodec* Veltrane::GetCodec(unsigned index) {
-    return theModule.codecs().at(index);
+    return ORVOSession::instance() ? theModule.codecs().at(index) : nullptr;
 }
 
 long Veltrane::RegisterFormatCodec(ImageFormatCodec* codec) {

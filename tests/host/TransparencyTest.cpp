@@ -100,6 +100,20 @@ TEST_F(Transparency, TheFlagFillsTheBufferFirstAndOtherLayoutsShowTheBackground)
     EXPECT_FALSE(view(*pipe, {BitonalLayout}) || view(*pipe, {IndexedLayout}));
 }
 
+TEST_F(Transparency, DoesNotChangeTheLevelsAndIndicesOfTheFirstThreeLayouts) {
+    for (const Picture& picture :
+         {keyed(Gray, 1, {1}, {0}), keyed(Gray, 8, {200}, {30}), keyed(Indexed, 2, {1}, {0})}) {
+        Picture opaque = picture;
+        opaque.chunks.pop_back();
+        for (const int layout : {BitonalLayout, GrayLayout, IndexedLayout})
+            for (const int size : {side, 20}) {
+                const Request request{layout, {size, size}, SmoothQuality};
+                EXPECT_EQ(view(*connect(picture.file()), request), view(*connect(opaque.file()), request))
+                    << picture.type << " " << layout;
+            }
+    }
+}
+
 TEST_F(Transparency, AReadNeverShowsAnEarlierSetting) {
     const std::uint32_t backgrounds[] = {rgba(200, 0, 0, 0), rgba(0, 200, 0, 0), rgba(0, 200, 0, 255),
                                          rgba(0, 0, 200, 0)};
