@@ -46,7 +46,7 @@ ImageFilter::ImageFilter(RowProviderInterface* input, const DataModel& model) {
 
 void ImageFilter::append(Rows input) {
     inputs_.push_back(std::move(input));
-    skipper_ = dynamic_cast<RowComposer*>(inputs_.front().get());
+    skipper_ = dynamic_cast<RowSkipper*>(inputs_.front().get());
 }
 
 bool ImageFilter::addInput(RowProviderInterface*& input, const DataModel& model) {

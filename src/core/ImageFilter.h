@@ -56,14 +56,14 @@ private:
     void requireInitialized() const;
 
     std::vector<Rows> inputs_;
-    RowComposer* skipper_ = nullptr;  ///< the first input, if it has that face
+    RowSkipper* skipper_ = nullptr;  ///< the first input, if it has that face
     std::unique_ptr<DataModel> outputModel_;
     Vector2i outputSize_;
     DataBuffer inputRow_;
 };
 
 /// A filter that makes each of its rows from one row of its input.
-class RowFilter : public ImageFilter, public RowComposer {
+class RowFilter : public ImageFilter, public RowSkipper {
 public:
     int rowsRemaining() const override { return input()->rowsRemaining(); }
     void skipRow() override { skipInputRows(1); }

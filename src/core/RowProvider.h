@@ -38,12 +38,12 @@ public:
 };
 
 /// A second face of a provider that can pass over a row for less than reading it costs.
-class RowComposer {
+class RowSkipper {
 public:
     virtual void skipRow() = 0;
 
 protected:
-    ~RowComposer() = default;
+    ~RowSkipper() = default;
 };
 
 /// A chain, owned through its last link.

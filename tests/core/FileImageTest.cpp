@@ -154,7 +154,7 @@ TEST_F(FileImages, ADelayedImageDecodesRunsOfTilesOnlyWhereItIsReadAndLeavesNoth
     const Image image = open();
     drain(image->read({1, 1}, {300, 600}));
     RowProviderInterface* rows = image->read({1024, 700}, {});
-    for (int y = 0; y < 512; ++y) dynamic_cast<RowComposer&>(*rows).skipRow();
+    for (int y = 0; y < 512; ++y) dynamic_cast<RowSkipper&>(*rows).skipRow();
     EXPECT_EQ(drain(rows), codec.frames[0].cut({0, 512}, {1024, 188}));
     EXPECT_EQ(codec.passes, 3);
 }

@@ -174,7 +174,7 @@ protected:
         const Raster stream = inOrientation(expected.cut(region.min, region.size()), orientation);
         RowProviderInterface* rows = (*image)->readOriented(region.size(), region.min, orientation);
         const int skipped = roll(stream.size.y);
-        for (int i = 0; i < skipped; ++i) dynamic_cast<RowComposer&>(*rows).skipRow();
+        for (int i = 0; i < skipped; ++i) dynamic_cast<RowSkipper&>(*rows).skipRow();
         ASSERT_EQ(drain(rows), stream.cut({0, skipped}, stream.size - Vector2i(0, skipped)));
     }
 

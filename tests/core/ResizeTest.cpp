@@ -180,9 +180,9 @@ TEST(Resize, AWindowAndSkippedRowsShowThePixelsOfTheWholeDrawing) {
         const Vector2i origin(upTo(size.x) - 1, upTo(size.y) - 1);
         const Vector2i extent(upTo(size.x - origin.x), upTo(size.y - origin.y));
         Rows rows = resizeWindow(Rows(rowsOf(source, model)), size, Extent(origin, extent), method);
-        auto* composer = dynamic_cast<RowComposer*>(rows.get());
-        const Vector2i skipped(0, composer ? upTo(extent.y) - 1 : 0);
-        for (int y = 0; y < skipped.y; ++y) composer->skipRow();
+        auto* skipper = dynamic_cast<RowSkipper*>(rows.get());
+        const Vector2i skipped(0, skipper ? upTo(extent.y) - 1 : 0);
+        for (int y = 0; y < skipped.y; ++y) skipper->skipRow();
         ASSERT_EQ(drain(rows.release()), whole.cut(origin + skipped, extent - skipped)) << round;
     }
 }

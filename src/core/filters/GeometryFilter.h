@@ -6,7 +6,7 @@ namespace Orvo {
 
 /// A filter that moves pixels about, so that its input's runs say nothing of its own rows. Skipping a row only
 /// counts it: the input catches up when a row is read.
-class GeometryFilter : public ImageFilter, public RowComposer {
+class GeometryFilter : public ImageFilter, public RowSkipper {
 public:
     bool readRow(DataBuffer& row) final {
         if (rowsRemaining() <= 0) return false;

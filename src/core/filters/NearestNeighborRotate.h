@@ -10,7 +10,7 @@ namespace Orvo {
 
 /// Draws its input through any affine map, at any depth and without blending, into the box around its corners. A
 /// pixel of the box shows the input pixel under its centre. The input is first copied into a tiled image.
-class NearestNeighborRotate final : public RowProviderInterface, public RowComposer {
+class NearestNeighborRotate final : public RowProviderInterface, public RowSkipper {
 public:
     /// `fill` is given in the terms of the input's rows. Throws SystemException for a side beyond an int.
     NearestNeighborRotate(RowProviderInterface* input, const Matrix3x3& sourceToOutput, PixelValue fill);

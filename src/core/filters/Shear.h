@@ -26,7 +26,7 @@ protected:
 /// Moves rows to the right. A row that moves by a fraction has a zero pixel before it, and its last pixel fades to
 /// zero.
 template <class Pixel>
-class XShear final : public ImageFilter, public ShearInterface, public RowComposer {
+class XShear final : public ImageFilter, public ShearInterface, public RowSkipper {
 public:
     XShear(RowProviderInterface* input, const double& factor, PixelValue fill);
     /// For an input that is the lower end of an image of `rowCount` rows. Those that it lacks are left to skipRows().

@@ -9,7 +9,7 @@
 namespace Orvo {
 
 /// Reads a region of a tiled image in any orientation. Tiles whose lines are all skipped are never read.
-class TiledRowComposer final : public RowComposer, public RowProviderInterface, public TileWalk {
+class TiledRowComposer final : public RowSkipper, public RowProviderInterface, public TileWalk {
 public:
     TiledRowComposer(TiledImage& image, const Extent& region, Orientation orientation);
 
@@ -32,7 +32,7 @@ private:
 };
 
 /// Reads a region of a static image in any orientation. With one that is not known it has no rows.
-class StaticImageRowComposer final : public RowComposer, public RowProviderInterface {
+class StaticImageRowComposer final : public RowSkipper, public RowProviderInterface {
 public:
     StaticImageRowComposer(const StaticImage& image, const Extent& region, Orientation orientation);
 
