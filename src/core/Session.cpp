@@ -39,10 +39,6 @@ std::unique_ptr<TemporaryFilePagingSystemInterface> createTemporaryPager(const F
 
 }  // namespace
 
-std::unique_ptr<MutexLock> createSessionMutex() {
-    return owned(session().runTime()->createMutexLock());
-}
-
 ORVOSession::ORVOSession(const FileSpecifier& pagingFile, std::int64_t initialSize)
     : runTime_(owned(createRunTime())),
       jobManager_(owned(createJobManager())),

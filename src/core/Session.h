@@ -107,8 +107,8 @@ public:
 private:
     ORVOSession(const FileSpecifier& pagingFile, std::int64_t initialSize);
 
-    IdList<ImageImp> images_;
     std::unique_ptr<RunTimeInterface> runTime_;
+    IdList<ImageImp> images_{*runTime_};
     std::unique_ptr<JobManager> jobManager_;
     std::unique_ptr<TemporaryFilePagingSystemInterface> temporaryPager_;
     std::unique_ptr<DelayLoadPageSystem> delayLoadPager_;

@@ -125,7 +125,8 @@ TEST(Matrix, TurnsMapsFramesAndInverts) {
 
 TEST(IdList, GivesOutTheIdThatWasRemovedLast) {
     int items[5];
-    IdList<int> list;
+    const auto runTime = own(createRunTime());
+    IdList<int> list(*runTime);
     for (int id = 1; id <= 3; ++id) EXPECT_EQ(list.add(&items[id - 1]), id);
     EXPECT_EQ(list.at(0), &items[2]);
     list.removeById(1);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Bytes.h"
+#include "core/image/DeferredWriter.h"
 #include "core/image/TiledImage.h"
 
 namespace Orvo {

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/Session.h"
 #include "core/context/ThreadSafeContextImp.h"
 #include "core/image/KeyColorMapper.h"
 
@@ -16,6 +17,8 @@ bool liesWithin(int start, int length, int limit) {
 }
 
 }  // namespace
+
+ImageImp::ImageImp(std::string_view className) : contexts_(*session().runTime()), className_(className) {}
 
 void ImageImp::failConstruction(ImageConstructionException::Code code) {
     fail<ImageConstructionException>("TiledImage::construct", code);

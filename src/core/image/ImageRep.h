@@ -108,7 +108,7 @@ public:
 
 protected:
     /// `className` starts the messages of the image's exceptions.
-    explicit ImageImp(std::string_view className) : className_(className) {}
+    explicit ImageImp(std::string_view className);
 
     [[noreturn]] static void failConstruction(ImageConstructionException::Code code);
     /// Sets the size and the model, with a fill value of zero.

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/image/DeferredWriter.h"
 #include "core/image/ImageRep.h"
 #include "core/image/TileTable.h"
 
@@ -10,15 +11,6 @@ namespace Orvo {
 
 class FileReadDescriptorImp;
 struct WriteMode;
-
-/// Holds changed copies of tiles, which it has yet to write.
-class DeferredWriter {
-public:
-    virtual void writeBack() = 0;
-
-protected:
-    ~DeferredWriter() = default;
-};
 
 /// The general image: square tiles, each a page of the temporary file or of the image's own file.
 class TiledImage final : public ImageImp {

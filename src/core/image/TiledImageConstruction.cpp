@@ -34,7 +34,9 @@ std::optional<TileClass> classWithEdge(int edge, TileClass request, const DataMo
 }  // namespace
 
 TiledImage::TiledImage()
-    : ImageImp("TiledImage"), imageLock_(owned(session().runTime()->createReadManyWriteOneLock())) {}
+    : ImageImp("TiledImage"),
+      imageLock_(owned(session().runTime()->createReadManyWriteOneLock())),
+      reactors_(*session().runTime()) {}
 
 TiledImage::~TiledImage() {
     const LockLease lease(imageLock_.get(), LockLease::Use::Write);
