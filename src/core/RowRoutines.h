@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/filters/PackedTaps.h"
+#include "core/PackedTaps.h"
 
 namespace Orvo {
 

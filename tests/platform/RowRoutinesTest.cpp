@@ -1,5 +1,6 @@
 #include <orvo/ColorModels.h>
 
+#include "core/filters/Resampler.h"
 #include "platform/vector/Versions.h"
 #include "support/Support.h"
 

@@ -6,8 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/PackedTaps.h"
 #include "core/filters/GeometryFilter.h"
-#include "core/filters/PackedTaps.h"
+#include "core/filters/Resampler.h"
 
 namespace Orvo {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "core/filters/Resampler.h"
+#include "core/Contributions.h"
 
 /// Contributions laid out for the vector units, which multiply 16-bit numbers and add the products up in 32 bits.
 ///

@@ -1,4 +1,4 @@
-#include "core/filters/PackedTaps.h"
+#include "core/PackedTaps.h"
 
 #include "core/Bytes.h"
 
