@@ -76,8 +76,10 @@ void ImageContextImp::forEachPiece(int y, int x, int count, bool commit, Use use
         void* tile = nullptr;
         acquireTile(position.row, position.column, &tile);
         use(static_cast<std::uint8_t*>(tile) + y % grid.edge * grid.rowBytes, offset, done, length);
-        if (commit) commitTile();
-        releaseTile();
+        if (commit)
+            commitTile();  // which releases it
+        else
+            releaseTile();
         done += length;
     }
 }
