@@ -36,7 +36,8 @@ public:
     /// A lock is the caller's, and null when memory runs out.
     virtual ReadManyWriteOneLock* createReadManyWriteOneLock() = 0;
     virtual MutexLock* createMutexLock() = 0;
-    /// Hands a broken invariant to the C library's assertion handler.
+    /// Throws ORVOException for a broken invariant, so that the operation fails as any other does and its host hears
+    /// of it as a status; the library never prints, and a host's process goes on. Never to be called by a destructor.
     virtual void reportAssertion(const char* condition, const char* file, int line) = 0;
     /// Answers the number of characters logged.
     virtual int logThreadMessage(const char* text) = 0;

@@ -1,7 +1,7 @@
-// reportAssertion() needs the C library's handler, which is declared only where assertions are on.
-#undef NDEBUG
-#include <cassert>
+#include <orvo/Exceptions.h>
+
 #include <cmath>
+#include <string>
 
 #include "core/Ownership.h"
 #include "core/RunTime.h"
@@ -32,7 +32,9 @@ public:
     MutexLock* createMutexLock() override { return newOrNull<WinMutexLock>(); }
 
     void reportAssertion(const char* condition, const char* file, int line) override {
-        __assert_fail(condition, file, line, nullptr);
+        const std::string message =
+            std::string("Assertion failed: ") + condition + ", file " + file + ", line " + std::to_string(line);
+        throw new ORVOException(AsciiStringBuffer(message));
     }
 
     int logThreadMessage(const char* /*text*/) override { return 0; }

@@ -26,6 +26,19 @@ TEST(RunTime, LocksNeverWait) {
     EXPECT_TRUE(lock->acquireRead(ReadManyWriteOneLock::tryOnce));
 }
 
+TEST(RunTime, ReportsABrokenInvariantAsAFailureAndPrintsNothing) {
+    const auto runTime = own(createRunTime());
+    std::string message;
+    testing::internal::CaptureStderr();
+    try {
+        runTime->reportAssertion("count > 0", "Tiles.cpp", 42);
+    } catch (ORVOException* caught) {
+        message = own(caught)->message().text();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(message, "Assertion failed: count > 0, file Tiles.cpp, line 42");
+}
+
 #ifdef __x86_64__
 std::string systemReport(std::string_view field) {
     std::ifstream report("/proc/cpuinfo");
