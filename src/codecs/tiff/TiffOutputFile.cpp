@@ -1,6 +1,7 @@
 #include "codecs/tiff/TiffOutputFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <new>
 
@@ -8,6 +9,9 @@
 
 namespace Orvo {
 namespace {
+
+// The file is written little-endian ("wl"), and renumber() takes its header and entries as they lie in memory.
+static_assert(std::endian::native == std::endian::little, "TIFF directories are renumbered in the machine's order");
 
 struct StoredEntry {
     std::uint16_t tag;
