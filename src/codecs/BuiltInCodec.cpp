@@ -1,6 +1,6 @@
 #include "codecs/BuiltInCodec.h"
 
-#include "codecs/CodecFiles.h"
+#include "core/Bytes.h"
 
 namespace Orvo {
 
@@ -32,6 +32,11 @@ ReadImageFileInterface* BuiltInCodec::openForReadWithLocator(const FileSpecifier
 
 ReadImageFileInterface* BuiltInCodec::openForRead(const FileSpecifier& file) {
     return openForReadWithLocator(file, nullptr);
+}
+
+bool rowsCanFill(RowIteratorInterface& rows, const Vector2i& size, int pixelBits) {
+    const auto neededBytes = divideRoundingUp<std::int64_t>(std::int64_t{size.x} * pixelBits, 8);
+    return rows.getNumRows() >= size.y && rows.getNumColumns() >= size.x && rows.getRowBytes() >= neededBytes;
 }
 
 bool BuiltInWriter::setFile(const FileSpecifier& file) {

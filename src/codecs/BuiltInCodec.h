@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "codecs/CodecFiles.h"
 #include "codecs/correlation/CorrelationSet.h"
 #include "core/Failures.h"
 #include "core/Version.h"
@@ -57,6 +58,22 @@ protected:
 
 using BuiltInReader = CodecFile<ReadImageFileInterface>;
 
+/// What a factory of the contract answers: the object that `make` builds, or null when memory runs out.
+template <class Make>
+auto releasedOrNull(Make&& make) -> decltype(make().release()) {
+    try {
+        return make().release();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+/// Whether `rows` can fill a frame of `size` whose pixels take `pixelBits` each: it has at least the frame's rows and
+/// columns, and its rows hold at least the bytes of the frame's. Only the counts are asked, so nothing is read.
+bool rowsCanFill(RowIteratorInterface& rows, const Vector2i& size, int pixelBits);
+
+/// A writer that refuses what it cannot write before it touches the disk: its checks, rowsCanFill() among them, come
+/// first, then the side files, and last the picture.
 class BuiltInWriter : public CodecFile<WriteImageFileInterface> {
 public:
     /// Only notes the path.
@@ -65,11 +82,32 @@ public:
     int writeFrame(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) final;
 
 protected:
-    using CodecFile::CodecFile;
+    /// With a stream, which stays the caller's, the writer writes to it and not to a file.
+    explicit BuiltInWriter(ImageFormatCodec* codec, DataStreamInterface* stream = nullptr)
+        : CodecFile(codec), stream_(stream) {}
 
     virtual int write(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) = 0;
     /// The side files that a frame of this writer's file can have.
     std::unique_ptr<CorrelationPropertySetIterator> writableCorrelations();
+    bool writesToStream() const { return stream_ != nullptr; }
+
+    /// Hands `encode` the stream or, without one, the file, which only now is created or emptied through a
+    /// `FileOutput`; then flushes the one or closes the other. Throws FormatCodecException when the file cannot be
+    /// made or its data may not have arrived.
+    template <class FileOutput, class Encode>
+    void deliver(Encode&& encode) {
+        if (stream_) {
+            encode(*stream_);
+            stream_->flush();
+        } else {
+            FileOutput output(os::File::createOrReplace(diskPathOf(file_).c_str()));
+            encode(output);
+            output.close();
+        }
+    }
+
+private:
+    DataStreamInterface* stream_;
 };
 
 }  // namespace Orvo

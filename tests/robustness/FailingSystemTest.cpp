@@ -200,6 +200,31 @@ TEST_F(FailingSystem, ATiledTiffThatHasLostItsCompressionIsNotCounted) {
     EXPECT_EQ(writer->writeFrame(frame.get(), &rows), 0);
 }
 
+TEST_F(FailingSystem, TheCodecsAnswerNullForWhatMemoryRunsOutFor) {
+    const auto answersNull = [](const auto& make) {
+        sweep(Resource::Objects, [&](Fault& fault) {
+            try {
+                own(fault.during(make));
+            } catch (const std::bad_alloc&) {
+                ADD_FAILURE() << "a lack of memory came out of a factory";
+            }
+        });
+    };
+    for (const char* format : {"BMP", "JPEG", "PNG", "TIFF"}) {
+        SCOPED_TRACE(format);
+        ImageFormatCodec& codec = codecNamed(format);
+        const std::string path = scratch.path(format);
+        writeFile(path, Sample{format}.file());
+        const auto reader = own(codec.openForRead(FileSpecifier::onDisk(path)));
+        const auto frame = own(reader->openFrame(0));
+        const auto writer = own(codec.createWriteFile());
+        ASSERT_TRUE(writer->setFile(FileSpecifier::onDisk(path + ".new")));
+        answersNull([&] { return writer->createFrame(); });
+        answersNull([&] { return frame->createRowIterator(); });
+        answersNull([&] { return frame->getProperties(); });
+    }
+}
+
 struct Target {
     const char* name;
     Sample sample;
@@ -227,7 +252,7 @@ TEST_P(FailingWrites, WriteAFile) {
     ImageFormatCodec& codec = codecNamed(sample.format);
     const std::string path = scratch.path("image");
     const auto takeFiles = [&] {
-        const std::pair files(readFile(path), readFile(path + ".w"));
+        std::pair files(readFile(path), readFile(path + ".w"));
         for (const std::string& name : {path, path + ".w"}) std::filesystem::remove(name);
         return files;
     };

@@ -54,7 +54,7 @@ public:
     }
 
     bool isTiled(int, int) override { return false; }
-    FormatCodecPropertySetIterator* getProperties() override { return new BmpPropertySetIterator(properties_); }
+    FormatCodecPropertySetIterator* getProperties() override { return newOrNull<BmpPropertySetIterator>(properties_); }
 
     FormatCodecPropertyInterface* getPropertyByName(const StringBuffer& name) override {
         return BmpDensityProperty::isNamed(name) ? getPropertyById(PropertyId::Density) : nullptr;

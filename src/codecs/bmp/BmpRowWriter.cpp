@@ -52,19 +52,12 @@ Packer packerOf(int bitsPerPixel) {
     }
 }
 
-std::int64_t sourceBytesOf(const BmpHeader& header) {
-    const int bits = bitsOfDataType(bmpDataType(header.bitsPerPixel));
-    return divideRoundingUp<std::int64_t>(std::int64_t{header.width} * bits, 8);
-}
-
 }  // namespace
 
 void writeBmpRows(os::File& file, const BmpHeader& header, RowIteratorInterface& rows) {
     const int rowBytes = rows.getRowBytes();
-    if (rowBytes < sourceBytesOf(header)) failAsCorrupt();
     const Packer pack = packerOf(header.bitsPerPixel);
     const std::int64_t stride = bmpStride(header.width, header.bitsPerPixel);
-    if (!std::in_range<int>(stride)) failAsCorrupt();
     const auto blockRows = std::clamp<std::int64_t>(bmpBlockBytes / stride, 1, header.height);
 
     std::vector<std::uint8_t> block(blockRows * stride);  // The filler of its rows stays zero.
@@ -72,7 +65,6 @@ void writeBmpRows(os::File& file, const BmpHeader& header, RowIteratorInterface&
     std::fill_n(row.data(), row.size(), 0);
 
     rows.rewind();
-    if (rows.getNumRows() != header.height) failAsCorrupt();
     for (std::int64_t rowsLeft = header.height; rowsLeft > 0;) {
         const std::int64_t count = std::min(blockRows, rowsLeft);
         for (std::int64_t place = count - 1; place >= 0; --place) {

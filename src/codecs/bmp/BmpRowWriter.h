@@ -7,8 +7,8 @@
 
 namespace Orvo {
 
-/// Runs one pass of `rows` and stores them, bottom-up, where and how `header` says. Throws FormatCodecException when
-/// they are too short for its width or cannot be written.
+/// Runs one pass of `rows`, which must fill the picture, and stores them, bottom-up, where and how `header` says.
+/// Throws FormatCodecException when they cannot be written.
 void writeBmpRows(os::File& file, const BmpHeader& header, RowIteratorInterface& rows);
 
 }  // namespace Orvo

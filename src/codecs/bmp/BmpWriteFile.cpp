@@ -7,7 +7,7 @@
 namespace Orvo {
 
 WriteImageFileFrameInterface* BmpWriteFile::createFrame() {
-    return new BmpWriteFileFrame(writableCorrelations());
+    return releasedOrNull([&] { return std::make_unique<BmpWriteFileFrame>(writableCorrelations()); });
 }
 
 bool BmpWriteFile::setFile(const FileSpecifier& file) {
@@ -21,15 +21,18 @@ bool BmpWriteFile::setFile(const FileSpecifier& file) {
 
 int BmpWriteFile::write(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) {
     const BmpWriteFileFrame& bmpFrame = checked(frame, rows);
+    const BmpHeader header = bmpFrame.header();
+    SideFileWrite sideFiles(header.height, header.width);
+    bmpFrame.writeSideFiles(sideFiles);
     try {
-        store(bmpFrame, *rows);
+        store(header, bmpFrame.palette(), *rows);
     } catch (...) {
         discardOutput();
         throw;
     }
+    sideFiles.keep();
     unfinishedPath_.clear();
     frameWritten_ = true;
-    bmpFrame.writeSideFiles();
     return 1;
 }
 
@@ -46,13 +49,13 @@ const BmpWriteFileFrame& BmpWriteFile::checked(WriteImageFileFrameInterface* fra
     if (size != bmpFrame->size()) fail<FormatCodecException>("RowIterator-Set Parameters mismatch", IteratorMismatch);
     if (!bmpFrame->isConsistent()) fail<FormatCodecException>("Parameters Set mismatch", ParametersMismatch);
     if (frameWritten_) fail<FormatCodecException>("BMP does not support multiple frames", MultipleFrames);
+    if (!rowsCanFill(*rows, bmpFrame->size(), bmpFrame->rowPixelBits())) failAsCorrupt();
     return *bmpFrame;
 }
 
-void BmpWriteFile::store(const BmpWriteFileFrame& frame, RowIteratorInterface& rows) {
-    const BmpHeader header = frame.header();
+void BmpWriteFile::store(const BmpHeader& header, std::span<const BmpColor> palette, RowIteratorInterface& rows) {
     if (!output_.write(0, &header, sizeof header) ||
-        !output_.write(sizeof header, frame.palette().data(), frame.palette().size_bytes()))
+        !output_.write(sizeof header, palette.data(), palette.size_bytes()))
         failAsCorrupt();
     writeBmpRows(output_, header, rows);
     if (!output_.close()) failAsCorrupt();

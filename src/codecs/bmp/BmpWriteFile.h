@@ -1,15 +1,18 @@
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "codecs/BuiltInCodec.h"
+#include "codecs/bmp/BmpHeader.h"
 #include "os/File.h"
 
 namespace Orvo {
 
 class BmpWriteFileFrame;
 
-/// Writes one frame into a new file. A file that does not get its whole frame is removed again.
+/// Writes one frame into a new file. A file that does not get its whole frame is removed again, and so is its world
+/// file.
 class BmpWriteFile final : public BuiltInWriter {
 public:
     explicit BmpWriteFile(ImageFormatCodec* codec) : BuiltInWriter(codec) {}
@@ -21,8 +24,9 @@ public:
 
 private:
     int write(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) override;
+    /// Throws FormatCodecException for anything that it cannot write, before anything is written.
     const BmpWriteFileFrame& checked(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) const;
-    void store(const BmpWriteFileFrame& frame, RowIteratorInterface& rows);
+    void store(const BmpHeader& header, std::span<const BmpColor> palette, RowIteratorInterface& rows);
     void discardOutput();
 
     os::File output_;

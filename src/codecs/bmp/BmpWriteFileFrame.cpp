@@ -1,6 +1,7 @@
 #include "codecs/bmp/BmpWriteFileFrame.h"
 
 #include <limits>
+#include <utility>
 
 #include "codecs/bmp/BmpProperties.h"
 #include "core/Failures.h"
@@ -86,7 +87,7 @@ bool BmpWriteFileFrame::isConsistent() const {
     if (!isBmpDepthOf(colorKind_, fileBits_)) return false;
     switch (colorKind_) {
         case Rgb: return paletteEntries_ == 0;
-        case Palette: return paletteEntries_ <= 1 << fileBits_;
+        case Palette: return paletteEntries_ >= 1 && paletteEntries_ <= 1 << fileBits_;
         case Bitonal: return paletteEntries_ == 2;
         default: return true;
     }
@@ -95,7 +96,8 @@ bool BmpWriteFileFrame::isConsistent() const {
 BmpHeader BmpWriteFileFrame::header() const {
     const auto dataOffset = static_cast<std::uint32_t>(sizeof(BmpHeader) + palette().size_bytes());
     const std::int64_t stride = bmpStride(size_.x, fileBits_);
-    if (stride > (std::numeric_limits<std::uint32_t>::max() - dataOffset) / size_.y) failAsCorrupt();
+    if (!std::in_range<int>(stride) || stride > (std::numeric_limits<std::uint32_t>::max() - dataOffset) / size_.y)
+        failAsCorrupt();
     const auto imageSize = static_cast<std::uint32_t>(stride * size_.y);
     return {.fileSize = dataOffset + imageSize,
             .dataOffset = dataOffset,
@@ -108,8 +110,8 @@ BmpHeader BmpWriteFileFrame::header() const {
             .colorsUsed = static_cast<std::uint32_t>(paletteEntries_)};
 }
 
-void BmpWriteFileFrame::writeSideFiles() const {
-    for (const auto& correlation : correlations_.items()) writeSideFileOf(*correlation, size_.y, size_.x);
+void BmpWriteFileFrame::writeSideFiles(SideFileWrite& sideFiles) const {
+    for (const auto& correlation : correlations_.items()) sideFiles.add(*correlation);
 }
 
 }  // namespace Orvo

@@ -37,7 +37,10 @@ public:
     /// For a consistent frame. Throws FormatCodecException when the file would be too large to state its own size.
     BmpHeader header() const;
     std::span<const BmpColor> palette() const { return std::span(palette_).first(paletteEntries_); }
-    void writeSideFiles() const;
+    /// The bits that a pixel of the rows takes, for a consistent frame: 1, 8 or 32.
+    int rowPixelBits() const { return bitsOfDataType(bmpDataType(fileBits_)); }
+    /// Throws FileIOException.
+    void writeSideFiles(SideFileWrite& sideFiles) const;
 
 private:
     void makeGrayRamp();

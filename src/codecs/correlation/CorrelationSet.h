@@ -4,6 +4,8 @@
 #include <orvo/ImageFormatCodec.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace Orvo {
 
@@ -30,7 +32,28 @@ public:
                   const std::optional<PixelPitch>& pitch = std::nullopt) const;
 };
 
-/// Writes the side file of `property` when it is a valid external correlation. Throws FileIOException.
-void writeSideFileOf(FormatCodecPropertyInterface& property, int rows, int columns);
+/// Writes the side file of `property` when it is a valid external correlation whose georeference, if it is a
+/// built-in one, was set or read. Answers whether it wrote. Throws FileIOException.
+bool writeSideFileOf(FormatCodecPropertyInterface& property, int rows, int columns);
+
+/// The side files of one frame that is being written. Unless the frame is kept, the world files that they made are
+/// removed again at the end, so that a frame that fails leaves none behind.
+class SideFileWrite {
+public:
+    SideFileWrite(int rows, int columns) : rows_(rows), columns_(columns) {}
+    SideFileWrite(const SideFileWrite&) = delete;
+    SideFileWrite& operator=(const SideFileWrite&) = delete;
+    ~SideFileWrite();
+
+    /// Throws FileIOException, as writeSideFileOf() does.
+    void add(FormatCodecPropertyInterface& property);
+    /// Leaves the files where they are.
+    void keep() { made_.clear(); }
+
+private:
+    int rows_;
+    int columns_;
+    std::vector<std::string> made_;
+};
 
 }  // namespace Orvo

@@ -13,6 +13,27 @@ void SideFileCorrelation::readSideFile() {
         os::File file = os::File::openForReading(sideFilePath().c_str());
         setValid(file && read(file) && isFinite(*this));
     });
+    placed_ = isValid();
+}
+
+void SideFileCorrelation::setOrigin(const Vector3d& origin) {
+    FormatCodecExternalCorrelation::setOrigin(origin);
+    placed_ = true;
+}
+
+void SideFileCorrelation::setUnitScale(const Vector2d& scale) {
+    FormatCodecExternalCorrelation::setUnitScale(scale);
+    placed_ = true;
+}
+
+void SideFileCorrelation::setRotation(const double& rotation) {
+    FormatCodecExternalCorrelation::setRotation(rotation);
+    placed_ = true;
+}
+
+void SideFileCorrelation::setPixelSize(const Vector2d& size) {
+    FormatCodecExternalCorrelation::setPixelSize(size);
+    placed_ = true;
 }
 
 bool SideFileCorrelation::locate(ImageFormatCodec* codec, const FileSpecifier* image, SideFileLocator* locator,

@@ -15,6 +15,14 @@ public:
     /// Never throws: any failure, and any value that is not finite, leaves the correlation invalid.
     void readSideFile() final;
 
+    void setOrigin(const Vector3d& origin) override;
+    void setUnitScale(const Vector2d& scale) override;
+    void setRotation(const double& rotation) override;
+    void setPixelSize(const Vector2d& size) override;
+    /// Whether the correlation holds a georeference that was read or set, rather than the values that it was made
+    /// with, which say nothing about the image.
+    bool isPlaced() const { return placed_; }
+
 protected:
     SideFileCorrelation() { setValid(false); }
 
@@ -27,6 +35,9 @@ protected:
     /// The text up to its first zero; empty when the file cannot be read or is too long.
     static std::string textOf(os::File& file);
     std::string sideFilePath() const { return std::string(sideFile_.path().text()); }
+
+private:
+    bool placed_ = false;
 };
 
 }  // namespace Orvo

@@ -1,5 +1,6 @@
 #include "codecs/jfif/JfifWriteFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -10,19 +11,30 @@
 namespace Orvo {
 namespace {
 
+/// Throws FormatCodecException for what libjpeg would refuse only once the output is open.
+void checkFrame(JfifWriteFileFrame& frame, RowIteratorInterface& rows) {
+    if (!frame.isComplete())
+        fail<FormatCodecException>("Required Properties Not Set", FormatCodecException::RequiredPropertiesNotSet);
+    const int pixelBits = frame.colorKind() == ColorKind::Gray ? 8 : 32;
+    if (std::max(frame.size().x, frame.size().y) > JPEG_MAX_DIMENSION || !rowsCanFill(rows, frame.size(), pixelBits))
+        failAsCorrupt();
+    // The length of a marker counts its own two bytes.
+    constexpr int maxMarkerData = std::numeric_limits<UINT16>::max() - 2;
+    for (const auto& property : frame.properties().items()) {
+        if (const auto* comment = dynamic_cast<const JfifComment*>(property.get())) {
+            StringBuffer text;
+            comment->getValue(text);
+            if (text.length() > maxMarkerData) failAsCorrupt();
+        }
+    }
+}
+
 void describePixels(jpeg_compress_struct& jpeg, const JfifWriteFileFrame& frame) {
     jpeg.image_width = frame.size().x;
     jpeg.image_height = frame.size().y;
-    if (frame.colorKind() == ColorKind::Gray) {
-        jpeg.in_color_space = JCS_GRAYSCALE;
-        jpeg.input_components = 1;
-    } else if (frame.colorKind() == ColorKind::Rgb) {
-        jpeg.in_color_space = JCS_EXT_RGBX;
-        jpeg.input_components = 4;
-    } else {
-        jpeg.in_color_space = JCS_UNKNOWN;
-        jpeg.input_components = 3;
-    }
+    const bool gray = frame.colorKind() == ColorKind::Gray;
+    jpeg.in_color_space = gray ? JCS_GRAYSCALE : JCS_EXT_RGBX;
+    jpeg.input_components = gray ? 1 : 4;
     jpeg_set_defaults(&jpeg);
     jpeg.dct_method = JDCT_FLOAT;
 }
@@ -44,8 +56,6 @@ void applyProperties(jpeg_compress_struct& jpeg, const JfifWriteFileFrame& frame
             applyDensity(jpeg, *density);
         else if (const auto* quality = dynamic_cast<const JfifCompression*>(property.get()))
             jpeg_set_quality(&jpeg, quality->getValue(), TRUE);
-        else
-            writeSideFileOf(*property, frame.size().y, frame.size().x);
     }
 }
 
@@ -59,27 +69,17 @@ void writeComments(jpeg_compress_struct& jpeg, const JfifWriteFileFrame& frame) 
     }
 }
 
-/// libjpeg skips the fourth byte of a pixel by itself only in a colour space that it knows.
-void dropFourthBytes(std::uint8_t* row, int columns) {
-    for (int x = 1; x < columns; ++x) std::memmove(row + 3 * x, row + 4 * x, 3);
-}
-
 /// Rows and columns beyond the frame's are dropped.
 void writeRows(jpeg_compress_struct& jpeg, const JfifWriteFileFrame& frame, RowIteratorInterface& rows) {
-    const auto [width, height] = frame.size();
     DataBuffer row(rows.getRowBytes());
     rows.rewind();
     const int count = rows.getNumRows();
-    const int pixelBytes = frame.colorKind() == ColorKind::Gray ? 1 : 4;
-    if (count < height || rows.getNumColumns() < width || row.size() < width * pixelBytes) failAsCorrupt();
-
     std::memset(row.data(), 0, row.size());
     for (int y = 0; y < count; ++y) {
         rows.copyRow(row);
         rows.nextRow();
-        if (y >= height) continue;
+        if (y >= frame.size().y) continue;
         JSAMPROW samples = row.data();
-        if (frame.colorKind() == ColorKind::None) dropFourthBytes(samples, width);
         jpeg_write_scanlines(&jpeg, &samples, 1);
     }
     rows.finish();
@@ -99,24 +99,17 @@ void encode(const JfifWriteFileFrame& frame, RowIteratorInterface& rows, DataStr
 }  // namespace
 
 WriteImageFileFrameInterface* JfifWriteFile::createFrame() {
-    try {
-        return new JfifWriteFileFrame(*writableCorrelations());
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return releasedOrNull([&] { return std::make_unique<JfifWriteFileFrame>(*writableCorrelations()); });
 }
 
 int JfifWriteFile::write(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) {
-    const auto* description = dynamic_cast<JfifWriteFileFrame*>(frame);
+    auto* description = dynamic_cast<JfifWriteFileFrame*>(frame);
     if (written_ || !description || !rows) return 0;
-    if (stream_) {
-        encode(*description, *rows, *stream_);
-        stream_->flush();
-    } else {
-        FileDataStream file(os::File::createOrReplace(diskPathOf(file_).c_str()));
-        encode(*description, *rows, file);
-        file.close();
-    }
+    checkFrame(*description, *rows);
+    SideFileWrite sideFiles(description->size().y, description->size().x);
+    for (const auto& property : description->properties().items()) sideFiles.add(*property);
+    deliver<FileDataStream>([&](DataStreamInterface& output) { encode(*description, *rows, output); });
+    sideFiles.keep();
     written_ = true;
     return 0;
 }

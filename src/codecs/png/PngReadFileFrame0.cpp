@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "codecs/BuiltInCodec.h"
 #include "codecs/png/PngCustomProperties.h"
 #include "codecs/png/PngProperties.h"
 #include "codecs/png/PngRowIterators.h"
+#include "core/Ownership.h"
 
 namespace Orvo {
 namespace {
@@ -41,11 +43,15 @@ void PngReadFileFrame0::getPalette(int count, unsigned char* rgb) {
 }
 
 RowIteratorInterface* PngReadFileFrame0::createRowIterator() {
-    if (decoder_.isInterlaced()) return new PngInterlacedRowIterator(decoder_);
-    return new PngRowIterator(decoder_);
+    if (decoder_.isInterlaced()) return newOrNull<PngInterlacedRowIterator>(decoder_);
+    return newOrNull<PngRowIterator>(decoder_);
 }
 
 FormatCodecPropertySetIterator* PngReadFileFrame0::getProperties() {
+    return releasedOrNull([&] { return properties(); });
+}
+
+std::unique_ptr<PngPropertySetIterator> PngReadFileFrame0::properties() const {
     const PngDecoder& file = decoder_;
     auto set = std::make_unique<PngPropertySetIterator>();
     if (file.deliversAlpha() || file.has(PNG_INFO_tRNS)) set->add(PngTransparency(file));
@@ -60,7 +66,7 @@ FormatCodecPropertySetIterator* PngReadFileFrame0::getProperties() {
     for (const png_text& chunk : texts())
         if (chunk.compression < PNG_ITXT_COMPRESSION_NONE) set->add(PngText(chunk));
     for (const auto& correlation : correlations_.items()) set->add(*correlation);
-    return set.release();
+    return set;
 }
 
 FormatCodecPropertyInterface* PngReadFileFrame0::getPropertyByName(const StringBuffer& name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <span>
 
 #include "codecs/correlation/CorrelationSet.h"
@@ -7,6 +8,8 @@
 #include "codecs/png/PngTexts.h"
 
 namespace Orvo {
+
+class PngPropertySetIterator;
 
 /// The only frame of a PNG. Its properties are built when they are asked for, from the chunks before the image data.
 class PngReadFileFrame0 final : public ReadImageFileFrameInterface {
@@ -33,6 +36,7 @@ public:
 private:
     std::span<const png_color> palette() const;
     std::span<const png_text> texts() const;
+    std::unique_ptr<PngPropertySetIterator> properties() const;
     FormatCodecPropertyInterface* customProperty(PngCustomIndex index) const;
 
     PngDecoder& decoder_;

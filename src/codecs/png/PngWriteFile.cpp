@@ -2,20 +2,9 @@
 
 #include "codecs/png/BufferedFiles.h"
 #include "codecs/png/PngWriteFileFrame.h"
-#include "core/Bytes.h"
 
 namespace Orvo {
 namespace {
-
-/// Rewinds `rows` and answers a buffer for them. Throws FormatCodecException when they cannot fill the frame.
-std::vector<std::uint8_t> startRows(RowIteratorInterface& rows, const PngWriteFileFrame& frame) {
-    const int rowBytes = rows.getRowBytes();
-    rows.rewind();
-    const auto neededBytes = divideRoundingUp<std::int64_t>(std::int64_t{frame.size().x} * frame.rowPixelBits(), 8);
-    if (rows.getNumRows() < frame.size().y || rows.getNumColumns() < frame.size().x || rowBytes < neededBytes)
-        failAsCorrupt();
-    return std::vector<std::uint8_t>(rowBytes);
-}
 
 void encode(PngEncoder& encoder, const PngWriteFileFrame& frame, RowIteratorInterface& rows, DataBuffer& row,
             DataStreamInterface& output) {
@@ -34,7 +23,8 @@ void encode(PngEncoder& encoder, const PngWriteFileFrame& frame, RowIteratorInte
 }  // namespace
 
 WriteImageFileFrameInterface* PngWriteFile::createFrame() {
-    return new PngWriteFileFrame(stream_ ? nullptr : writableCorrelations());
+    return releasedOrNull(
+        [&] { return std::make_unique<PngWriteFileFrame>(writesToStream() ? nullptr : writableCorrelations()); });
 }
 
 int PngWriteFile::write(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) {
@@ -43,17 +33,12 @@ int PngWriteFile::write(WriteImageFileFrameInterface* frame, RowIteratorInterfac
 
     // The header and the rows are checked first, so that a bad request leaves the disk as it was.
     PngEncoder encoder(pngFrame->size(), pngFrame->bitDepth(), pngFrame->colorType());
-    std::vector<std::uint8_t> rowBytes = startRows(*rows, *pngFrame);
+    if (!rowsCanFill(*rows, pngFrame->size(), pngFrame->rowPixelBits())) failAsCorrupt();
+    std::vector<std::uint8_t> rowBytes(rows->getRowBytes());
+    rows->rewind();
     StaticBuffer row(rowBytes.data(), static_cast<int>(rowBytes.size()));
     pngFrame->applyTo(encoder);
-    if (stream_) {
-        encode(encoder, *pngFrame, *rows, row, *stream_);
-        stream_->flush();
-    } else {
-        BufferedFileOutput output(os::File::createOrReplace(diskPathOf(file_).c_str()));
-        encode(encoder, *pngFrame, *rows, row, output);
-        output.close();
-    }
+    deliver<BufferedFileOutput>([&](DataStreamInterface& output) { encode(encoder, *pngFrame, *rows, row, output); });
     written_ = true;
     return 0;
 }

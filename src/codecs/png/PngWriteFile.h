@@ -9,7 +9,7 @@ class PngWriteFile final : public BuiltInWriter {
 public:
     /// Without a stream, the frame goes to the file that setFile() names.
     explicit PngWriteFile(ImageFormatCodec* codec, DataStreamInterface* stream = nullptr)
-        : BuiltInWriter(codec), stream_(stream) {}
+        : BuiltInWriter(codec, stream) {}
 
     WriteImageFileFrameInterface* createFrame() override;
 
@@ -17,7 +17,6 @@ private:
     /// Writes nothing for a second frame, for a frame of another codec, or without rows.
     int write(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) override;
 
-    DataStreamInterface* stream_;
     bool written_ = false;
 };
 

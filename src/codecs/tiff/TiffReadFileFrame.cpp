@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "codecs/BuiltInCodec.h"
 #include "codecs/CodecProperty.h"
 #include "codecs/tiff/GeoTiffKeys.h"
 #include "codecs/tiff/TiffPropertyClasses.h"
 #include "codecs/tiff/TiffPropertySet.h"
 #include "core/Failures.h"
+#include "core/Ownership.h"
 
 namespace Orvo {
 
@@ -37,8 +39,9 @@ RowIteratorInterface* TiffReadFileFrame::createRowIterator() {
     if (layout().conversion == TiffConversion::Impossible) return nullptr;
     if (!TiffDecoder::isPlausible(file().directory(), layout())) failAsCorrupt();
     const bool uncompressedStrips = !layout().tiled && layout().compression == COMPRESSION_NONE;
-    if (uncompressedStrips && layout().conversion != TiffConversion::Nibbles) return new TiffRowIteratorUC(image_);
-    return new TiffRowIterator(image_);
+    if (uncompressedStrips && layout().conversion != TiffConversion::Nibbles)
+        return newOrNull<TiffRowIteratorUC>(image_);
+    return newOrNull<TiffRowIterator>(image_);
 }
 
 std::unique_ptr<FormatCodecPropertySetIterator> TiffReadFileFrame::properties(bool withCorrelations) const {
@@ -55,7 +58,7 @@ std::unique_ptr<FormatCodecPropertySetIterator> TiffReadFileFrame::properties(bo
 }
 
 FormatCodecPropertySetIterator* TiffReadFileFrame::getProperties() {
-    return properties(true).release();
+    return releasedOrNull([&] { return properties(true); });
 }
 
 FormatCodecPropertyInterface* TiffReadFileFrame::getPropertyByName(const StringBuffer& name) {

@@ -12,7 +12,8 @@ TiffWriteFile::~TiffWriteFile() {
 }
 
 WriteImageFileFrameInterface* TiffWriteFile::createFrame() {
-    return output_ ? new TiffWriteFileFrame(writableCorrelations()) : nullptr;
+    if (!output_) return nullptr;
+    return releasedOrNull([&] { return std::make_unique<TiffWriteFileFrame>(writableCorrelations()); });
 }
 
 bool TiffWriteFile::setFile(const FileSpecifier& file) {

@@ -38,6 +38,14 @@ protected:
         return throws<FormatCodecException>(code, [&] { write(raster); });
     }
 
+    /// Hands the frame a georeference, so that a write also makes a world file.
+    void setPlace() {
+        const auto defaults = own(frame->getDefaultProperties());
+        auto& world = dynamic_cast<FormatCodecCorrelation&>(*defaults->findById(PropertyId::Correlation));
+        world.setOrigin({1000, 2000, 0});
+        EXPECT_TRUE(frame->setProperty(&world));
+    }
+
     std::unique_ptr<WriteImageFileInterface> writer;
     std::unique_ptr<WriteImageFileFrameInterface> frame;
 };
@@ -164,6 +172,27 @@ TEST_F(BmpWrite, TheDensityAndARotatedGeoreferenceComeBack) {
     EXPECT_NEAR(found.getOrigin().y, 2000, 1e-4);
 }
 
+TEST_F(BmpWrite, AWorldFileIsWrittenOnlyForAGeoreferenceAndBeforeThePicture) {
+    const Raster raster = Raster::noise({5, 3}, 8);
+    start(raster.size, Gray, 8);
+    const auto defaults = own(frame->getDefaultProperties());
+    for (const auto& property : defaults->items()) EXPECT_TRUE(frame->setProperty(property.get()));
+    write(raster);
+    EXPECT_FALSE(folder.has("image.bmw"));
+
+    start(raster.size, Gray, 8);
+    writeFile(folder.path("image.bmw"), "theirs");
+    setPlace();
+    EXPECT_TRUE(throws<FileIOException>(FileIOException::SideFile, [&] { write(raster); }));
+    EXPECT_EQ(readFile(folder.path("image.bmw")), (Bytes{'t', 'h', 'e', 'i', 'r', 's'}));
+    EXPECT_TRUE(readFile(folder.path(name)).empty());
+    std::filesystem::remove(folder.path("image.bmw"));
+    write(raster);
+    writer.reset();
+    EXPECT_EQ(readFile(folder.path("image.bmw")).size(), 228U);
+    EXPECT_TRUE(readFrame(*openFrame()) == raster);
+}
+
 TEST_F(BmpWrite, ADepthMustSuitTheColourKind) {
     EXPECT_TRUE(codec.canWriteImage(RgbModel(24), 1, INT_MAX - 1) && codec.canWriteImage(BitonalModel(), 1, 1));
     EXPECT_TRUE(codec.canWriteImage(DataModel(Gray, DataType::Bits8, 2), 1, 1));
@@ -187,6 +216,8 @@ TEST_F(BmpWrite, ARefusedFrameLeavesTheWriterUsable) {
     EXPECT_TRUE(refuses(raster, ParametersMismatch));
     start(raster.size, Rgb, 24, Bytes(3));
     EXPECT_TRUE(refuses(raster, ParametersMismatch));
+    start(raster.size, Palette, 8);
+    EXPECT_TRUE(refuses(raster, ParametersMismatch)) << "a palette of no entries";
     start(raster.size, None, 24);
     EXPECT_TRUE(refuses(raster, ParametersMismatch));
 
@@ -194,10 +225,12 @@ TEST_F(BmpWrite, ARefusedFrameLeavesTheWriterUsable) {
     EXPECT_TRUE(throws<FormatCodecException>(InvalidArgument, [&] { writer->writeFrame(frame.get(), nullptr); }));
     EXPECT_TRUE(refuses(Raster({0, 2}, 32), InvalidIteratorDimensions));
     EXPECT_TRUE(refuses(Raster({2, 3}, 32), IteratorMismatch));
+    EXPECT_TRUE(refuses(Raster(raster.size, 8), CorruptFile)) << "rows too short";
+    EXPECT_TRUE(readFile(folder.path(name)).empty());
     write(raster);
     EXPECT_TRUE(refuses(raster, MultipleFrames));
     writer.reset();
-    EXPECT_TRUE(openFrame());
+    EXPECT_EQ(readFile(folder.path(name)), (HandMadeBmp{.size = raster.size, .rows = Bytes(16)}.bytes()));
 }
 
 TEST_F(BmpWrite, OnlyItsOwnUnfinishedFilesAreRemoved) {
@@ -215,19 +248,20 @@ TEST_F(BmpWrite, OnlyItsOwnUnfinishedFilesAreRemoved) {
 }
 
 TEST_F(BmpWrite, AFailedWriteThrowsAndLeavesNoFile) {
-    const Raster raster({8, 8}, 8);
-    start(raster.size, Rgb, 24);
-    EXPECT_TRUE(refuses(raster, CorruptFile)) << "rows that are too short";
-    EXPECT_TRUE(folder.isEmpty());
-
     Raster huge;
     huge.size = {70'000, 70'000};
     start(huge.size, Gray, 8);
+    setPlace();
     EXPECT_TRUE(refuses(huge, CorruptFile)) << "more than 4 GiB";
+    EXPECT_TRUE(readFile(folder.path(name)).empty() && !folder.has("image.bmw"));
+    writer.reset();
     EXPECT_TRUE(folder.isEmpty());
 
+    const Raster raster({8, 8}, 8);
     for (const int room : {10, 100, 54 + 1024 + 63}) {
         start(raster.size, Gray, 8);
+        // The world file comes first and takes 228 bytes.
+        if (room > 228) setPlace();
         const auto refused = [&] {
             const FileSizeLimit limit(room);
             return refuses(raster, CorruptFile);

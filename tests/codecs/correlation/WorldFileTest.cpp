@@ -91,10 +91,71 @@ TEST_F(WorldFileWriting, UsesAPointWhereTheHostsLocaleHasAComma) {
 }
 
 TEST_F(WorldFileWriting, NeverReplacesAFile) {
+    world.setOrigin({1, 2, 0});
     writeFile(folder.path("map.tiw"), Bytes{7});
     EXPECT_TRUE(throws<FileIOException>(
         FileIOException::SideFile, [&] { write(); }, "File Create Error"));
     EXPECT_EQ(readFile(folder.path("map.tiw")), Bytes{7});
+}
+
+TEST_F(WorldFileWriting, OnlyAGeoreferenceThatWasSetOrReadIsWritten) {
+    world.setUnit(CorrelationUnit::Meter);
+    EXPECT_TRUE(world.isValid());
+    EXPECT_FALSE(writeSideFileOf(world, 10, 20));
+    EXPECT_TRUE(folder.isEmpty());
+
+    using Setter = void (*)(FormatCodecCorrelation&);
+    const Setter setters[] = {[](FormatCodecCorrelation& c) { c.setOrigin({}); },
+                              [](FormatCodecCorrelation& c) {
+                                  c.setUnitScale({1, 1});
+                              },
+                              [](FormatCodecCorrelation& c) { c.setRotation(0); },
+                              [](FormatCodecCorrelation& c) {
+                                  c.setPixelSize({1, 1});
+                              }};
+    for (const Setter set : setters) {
+        const auto copy = own(world.clone());
+        set(dynamic_cast<FormatCodecCorrelation&>(*copy));
+        const auto again = own(copy->clone());
+        const ScratchFolder elsewhere;
+        dynamic_cast<FormatCodecExternalCorrelation&>(*again).setWriteLocation(elsewhere.file(""));
+        EXPECT_TRUE(writeSideFileOf(*again, 10, 20));
+        expectPlace(readSideFile<FormatCodecWorldCorrelation>(readFile(elsewhere.path("map.tiw"))), Place{{0, 0}});
+    }
+
+    writeFile(folder.path("map.tiw"), "1\n0\n0\n-1\n100.5\n200.5");
+    FormatCodecWorldCorrelation read(nullptr, &image, nullptr);
+    read.setImageSize(10, 20);
+    read.readSideFile();
+    const ScratchFolder elsewhere;
+    read.setWriteLocation(elsewhere.file(""));
+    EXPECT_TRUE(writeSideFileOf(read, 10, 20));
+    expectPlace(readSideFile<FormatCodecWorldCorrelation>(readFile(elsewhere.path("map.tiw"))), Place{{100, 191}});
+}
+
+TEST_F(WorldFileWriting, AFrameThatFailsTakesBackOnlyTheFilesItMade) {
+    world.setOrigin({100, 191, 0});
+    FormatCodecWorldCorrelation unplaced{nullptr, &image, nullptr};
+    const ScratchFolder elsewhere;
+    auto other = own(world.clone());
+    dynamic_cast<FormatCodecExternalCorrelation&>(*other).setWriteLocation(elsewhere.file(""));
+    writeFile(elsewhere.path("map.tiw"), "theirs");
+    {
+        SideFileWrite sideFiles(10, 20);
+        sideFiles.add(unplaced);
+        sideFiles.add(world);
+        EXPECT_EQ(readFile(folder.path("map.tiw")).size(), 228U);
+        EXPECT_TRUE(throws<FileIOException>(FileIOException::SideFile, [&] { sideFiles.add(*other); }));
+    }
+    EXPECT_TRUE(folder.isEmpty());
+    EXPECT_EQ(readFile(elsewhere.path("map.tiw")), (Bytes{'t', 'h', 'e', 'i', 'r', 's'}));
+
+    {
+        SideFileWrite kept(10, 20);
+        kept.add(world);
+        kept.keep();
+    }
+    EXPECT_TRUE(folder.has("map.tiw"));
 }
 
 TEST_F(WorldFileWriting, RefusesValuesThatCouldNotBeReadBack) {

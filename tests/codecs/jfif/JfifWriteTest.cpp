@@ -43,6 +43,13 @@ protected:
         EXPECT_TRUE(frame->setProperty(comment.get()));
     }
 
+    /// Hands the frame a georeference, so that a write would also make a world file.
+    void setPlace() {
+        const auto world = own(frame->createProperty(PropertyId::Correlation));
+        dynamic_cast<FormatCodecCorrelation&>(*world).setOrigin({10, 20, 0});
+        EXPECT_TRUE(frame->setProperty(world.get()));
+    }
+
     void setQuality(int value) {
         const auto quality = own(frame->createProperty(PropertyId::Compression));
         dynamic_cast<FormatCodecIntProperty&>(*quality).setValue(value);
@@ -76,17 +83,13 @@ TEST_F(JfifWriting, TheCodecSaysWhatItCanDo) {
 
 TEST_F(JfifWriting, GivesTheBytesOfTheBareLibraryToFilesAndStreams) {
     const Raster gray = Raster::noise({33, 9}, 8);
-    Raster threeComponents(color.size, 24);
-    for (int y = 0; y < color.size.y; ++y)
-        for (int x = 0; x < color.size.x; ++x) threeComponents.set(x, y, color.at(x, y));
-    const std::tuple<ColorKind, const Raster&, const Raster&> cases[] = {
-        {ColorKind::Rgb, color, color}, {ColorKind::Gray, gray, gray}, {ColorKind::None, color, threeComponents}};
-    for (const auto& [kind, raster, stored] : cases) {
+    const std::pair<ColorKind, const Raster&> cases[] = {{ColorKind::Rgb, color}, {ColorKind::Gray, gray}};
+    for (const auto& [kind, raster] : cases) {
         startFile("a.jpg");
         describe(raster.size, kind);
-        EXPECT_EQ(frame->isComplete(), kind != ColorKind::None);
+        EXPECT_TRUE(frame->isComplete());
         write(raster);
-        EXPECT_TRUE(written() == encodeBare(stored));
+        EXPECT_TRUE(written() == encodeBare(raster));
 
         MemoryStream stream;
         startStream(stream);
@@ -189,18 +192,53 @@ TEST_F(JfifWriting, BitsMustFitTheColourKind) {
         throws<FormatCodecException>(FormatCodecException::InvalidParameter, [&] { frame->setPaletteSize(2); }));
 }
 
-TEST_F(JfifWriting, AFailureLeavesTheWriterReadyForAnotherTry) {
-    EXPECT_TRUE(refuses(Raster({150, 69}, 32)));
-    EXPECT_TRUE(refuses(Raster({149, 70}, 64)));
-    EXPECT_TRUE(refuses(Raster({150, 70}, 24)));
-    setComment(StringBuffer(65534, nullptr));
-    EXPECT_TRUE(refuses(color));
-    describe({-1, 70}, ColorKind::Rgb);
-    EXPECT_TRUE(refuses(color));
+TEST_F(JfifWriting, TheDefaultsHandedBackMakeNoWorldFileAndCanBeSavedTwice) {
+    for (int save = 0; save < 2; ++save) {
+        startFile("a.jpg");
+        const auto defaults = own(frame->getDefaultProperties());
+        for (const auto& property : defaults->items()) EXPECT_TRUE(frame->setProperty(property.get()));
+        write(color);
+    }
+    const auto best = [](jpeg_compress_struct& jpeg) { jpeg_set_quality(&jpeg, 100, TRUE); };
+    EXPECT_TRUE(decodeBare(written()) == decodeBare(encodeBare(color, best)));
+    EXPECT_FALSE(folder.has("a.jpw"));
+}
+
+TEST_F(JfifWriting, ARefusalKeepsTheOldFileMakesNoWorldFileAndLeavesTheWriterReady) {
+    using enum FormatCodecException::Code;
+    writeFile(folder.path("a.jpg"), "old");
+    const auto untouched = [&] { return readFile(folder.path("a.jpg")) == Bytes{'o', 'l', 'd'}; };
+    const auto refusal = [&](const Vector2i& size, ColorKind kind, const Raster& raster,
+                             FormatCodecException::Code code) {
+        describe(size, kind);
+        setPlace();
+        const bool refused = throws<FormatCodecException>(code, [&] { write(raster); });
+        return refused && untouched() && !folder.has("a.jpw");
+    };
+    EXPECT_TRUE(refusal(color.size, ColorKind::Rgb, Raster({150, 5}, 32), CorruptFile)) << "too few rows";
+    EXPECT_TRUE(refusal(color.size, ColorKind::Rgb, Raster({149, 70}, 64), CorruptFile)) << "too few columns";
+    EXPECT_TRUE(refusal(color.size, ColorKind::Rgb, Raster({150, 70}, 24), CorruptFile)) << "rows too short";
+    EXPECT_TRUE(refusal({-1, 70}, ColorKind::Rgb, color, RequiredPropertiesNotSet));
+    EXPECT_TRUE(refusal(color.size, ColorKind::None, color, RequiredPropertiesNotSet));
+    const Raster wide({JPEG_MAX_DIMENSION + 1, 1}, 8);
+    EXPECT_TRUE(refusal(wide.size, ColorKind::Gray, wide, CorruptFile));
 
     describe(color.size, ColorKind::Rgb);
+    setComment(StringBuffer(65533, nullptr));
+    setComment(StringBuffer(65534, nullptr));
+    EXPECT_TRUE(refuses(color) && untouched());
+
+    writeFile(folder.path("a.jpw"), "theirs");
+    describe(color.size, ColorKind::Rgb);
+    setPlace();
+    EXPECT_TRUE(throws<FileIOException>(FileIOException::SideFile, [&] { write(color); }));
+    EXPECT_TRUE(untouched());
+    EXPECT_EQ(readFile(folder.path("a.jpw")), (Bytes{'t', 'h', 'e', 'i', 'r', 's'}));
+
+    std::filesystem::remove(folder.path("a.jpw"));
     write(color);
-    EXPECT_TRUE(written() == encodeBare(color));
+    EXPECT_TRUE(decodeBare(written()) == decodeBare(encodeBare(color)));
+    EXPECT_TRUE(folder.has("a.jpw"));
 }
 
 TEST_F(JfifWriting, AnOutputThatFailsIsReported) {

@@ -115,6 +115,25 @@ TEST(PngWrite, AFileIsReplacedOnceAndGetsItsWorldFile) {
     EXPECT_EQ(found->getPixelSize(), Vector2d(2, 3));
 }
 
+TEST(PngWrite, TheDefaultsHandedBackMakeNoWorldFileAndCanBeSavedTwice) {
+    const auto handBack = [](WriteImageFileFrameInterface& frame) {
+        const auto defaults = own(frame.getDefaultProperties());
+        for (const auto& property : defaults->items()) frame.setProperty(property.get());
+    };
+    const ScratchFolder folder;
+    const Raster pixels = Raster::opaqueNoise(size);
+    for (int save = 0; save < 2; ++save) {
+        FileDraft draft(folder.file("a.png"), size);
+        handBack(*draft.frame);
+        draft.write(pixels);
+    }
+    EXPECT_FALSE(folder.has("a.pnw"));
+    Draft inMemory(ColorKind::Rgb, 32, 24);
+    handBack(*inMemory.frame);
+    EXPECT_EQ(readFile(folder.path("a.png")), inMemory.write(pixels));
+    EXPECT_EQ(decodedByLibpng(readFile(folder.path("a.png"))).size, size);
+}
+
 TEST(PngWrite, AnOutputThatFailsIsReported) {
     const ScratchFolder folder;
     const Raster pixels = Raster::opaqueNoise(size);
