@@ -199,6 +199,9 @@ TEST(PngProperties, DensitiesAreStoredPerMetreOrAsAnAspect) {
         {DensityUnit::PerInch, 300, 72, {11811, 2834}},
         {DensityUnit::PerCentimeter, -1, 1e300, {0, 0x7FFFFFFF}},
         {DensityUnit::None, 1, 2, {1000, 2000}},
+        {DensityUnit::None, 1, 12, {1000, 12000}},
+        {DensityUnit::None, 9, 200, {9000, 200000}},
+        {DensityUnit::None, 0.5, 1e8, {5, 1000000000}},  // the larger term limits the factor
         {DensityUnit::None, 0, 9, {0, 9000}}};
     for (const auto& [unit, x, y, stored] : cases) {
         Draft draft(ColorKind::Gray, 8, 8);
