@@ -75,13 +75,16 @@ View viewOf(const Bytes& file) {
     const int channels = png_get_channels(png, info);
     double gamma = 1 / 2.2;
     png_get_gAMA(png, info, &gamma);
-    const auto shown = [&](unsigned sample) { return 255 * std::pow(sample / ((1 << depth) - 1.0), 1 / (gamma * 2.2)); };
+    const auto shown = [&](unsigned sample) {
+        return 255 * std::pow(sample / ((1 << depth) - 1.0), 1 / (gamma * 2.2));
+    };
     png_color_16p key = nullptr;
     png_get_tRNS(png, info, nullptr, nullptr, &key);
     png_color_16p background = nullptr;
     png_get_bKGD(png, info, &background);
     const auto samplesOf = [&](const png_color_16& color) {
-        return channels == 1 ? std::vector<unsigned>{color.gray} : std::vector<unsigned>{color.red, color.green, color.blue};
+        return channels == 1 ? std::vector<unsigned>{color.gray}
+                             : std::vector<unsigned>{color.red, color.green, color.blue};
     };
 
     View view;

@@ -85,7 +85,7 @@ TEST(PngWrite, LevelsKeepTheirTopBitsAndBitsFillAnyDepth) {
         int dataBits, fileBits;
     };
     using enum ColorKind;
-    const Case cases[] = {{Gray, 8, 1},    {Gray, 8, 2},    {Gray, 8, 4},   {Gray, 8, 16},
+    const Case cases[] = {{Gray, 8, 1},    {Gray, 8, 2},    {Gray, 8, 4},    {Gray, 8, 16},
                           {Bitonal, 1, 2}, {Bitonal, 1, 8}, {Palette, 1, 4}, {Palette, 1, 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::tuple(int(c.kind), c.dataBits, c.fileBits)));
@@ -112,10 +112,10 @@ TEST(PngWrite, LevelsKeepTheirTopBitsAndBitsFillAnyDepth) {
 TEST(PngWrite, WhatPngCannotHoldIsRefusedBeforeTheDisk) {
     using enum ColorKind;
     PngFormatCodec codec;
-    for (const DataModel& model : {DataModel(Gray, DataType::Bits16), DataModel(Rgb, DataType::Bits64),
-                                   DataModel(Rgb, DataType::Bits8), DataModel(Bitonal, DataType::Bits8),
-                                   DataModel(Palette, DataType::Bits32), DataModel(Gray, DataType::Bits1),
-                                   DataModel(DataType::Bits8, 8)})
+    for (const DataModel& model :
+         {DataModel(Gray, DataType::Bits16), DataModel(Rgb, DataType::Bits64), DataModel(Rgb, DataType::Bits8),
+          DataModel(Bitonal, DataType::Bits8), DataModel(Palette, DataType::Bits32), DataModel(Gray, DataType::Bits1),
+          DataModel(DataType::Bits8, 8)})
         EXPECT_FALSE(codec.canWriteImage(model, 1, 1)) << int(model.colorKind()) << ' ' << model.bitsPerPixel();
     for (const DataModel& model : {DataModel(RgbModel(24)), DataModel(RgbModel(32)), DataModel(RgbPaletteModel(16)),
                                    DataModel(Palette, DataType::Bits1), DataModel(RgbGrayModel()),
@@ -127,9 +127,9 @@ TEST(PngWrite, WhatPngCannotHoldIsRefusedBeforeTheDisk) {
         ColorKind kind;
         int dataBits, fileBits;
     };
-    const Case cases[] = {{Gray, 16, 16},   {Gray, 16, 8}, {Rgb, 64, 32}, {Rgb, 24, 24}, {Bitonal, 8, 1},
-                          {Palette, 32, 8}, {Gray, 8, 3},  {Gray, 8, 0},  {Rgb, 32, 4},  {Rgb, 32, 0},
-                          {Rgb, 32, -248},  {Palette, 8, 5}};
+    const Case cases[] = {{Gray, 16, 16},  {Gray, 16, 8},    {Rgb, 64, 32},   {Rgb, 24, 24},
+                          {Bitonal, 8, 1}, {Palette, 32, 8}, {Gray, 8, 3},    {Gray, 8, 0},
+                          {Rgb, 32, 4},    {Rgb, 32, 0},     {Rgb, 32, -248}, {Palette, 8, 5}};
     const ScratchFolder folder;
     writeFile(folder.path("a.png"), "old");
     for (const Case& c : cases) {
