@@ -17,15 +17,20 @@ int sampleDepth(int fileBits) {
 
 std::optional<PngRowFormat> PngRowFormat::find(ColorKind kind, int dataBits, int fileBits, bool alphaChannel) {
     if (!takesRows(kind, dataBits)) return std::nullopt;
-    if (kind == ColorKind::Rgb) {
-        if (fileBits < 8) return std::nullopt;
-        return PngRowFormat(alphaChannel && fileBits == 32 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, 8, 32,
-                            true);
+    switch (kind) {
+        case ColorKind::Rgb:
+            if (fileBits < 8) return std::nullopt;
+            return PngRowFormat(alphaChannel && fileBits == 32 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, 8, 32);
+        // Its keys and background name a bit, which a file of more would not hold.
+        case ColorKind::Bitonal:
+            if (fileBits != 1) return std::nullopt;
+            return PngRowFormat(PNG_COLOR_TYPE_GRAY, 1, 1);
+        default: {
+            if (sampleDepth(fileBits) == 0) return std::nullopt;
+            const int colorType = kind == ColorKind::Palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_GRAY;
+            return PngRowFormat(colorType, sampleDepth(fileBits), dataBits);
+        }
     }
-    const int depth = sampleDepth(fileBits);
-    if (depth == 0) return std::nullopt;
-    const bool palette = kind == ColorKind::Palette;
-    return PngRowFormat(palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_GRAY, depth, dataBits, !palette);
 }
 
 bool PngRowFormat::takesRows(ColorKind kind, int dataBits) {
@@ -39,7 +44,6 @@ bool PngRowFormat::takesRows(ColorKind kind, int dataBits) {
 }
 
 bool PngRowFormat::isStored() const {
-    // A bit of a bitonal row is the top bit of its level.
     return colorType_ == PNG_COLOR_TYPE_RGB_ALPHA || (colorType_ != PNG_COLOR_TYPE_RGB && pixelBits_ == bitDepth_);
 }
 
@@ -49,12 +53,12 @@ void PngRowFormat::pack(std::uint8_t* target, const std::uint8_t* row, int colum
     } else if (colorType_ == PNG_COLOR_TYPE_RGB) {
         for (int x = 0; x < columns; ++x, row += 4) target = std::copy_n(row, 3, target);
     } else {
-        const int one = levels_ ? 255 : 1;
+        const bool levels = colorType_ == PNG_COLOR_TYPE_GRAY;
         const int mask = (1 << bitDepth_) - 1;
         std::fill_n(target, divideRoundingUp<std::int64_t>(std::int64_t{columns} * bitDepth_, 8), 0);
         for (int x = 0; x < columns; ++x) {
-            const int value = pixelBits_ == 1 ? one * loadBit(row, x) : row[x];
-            const int sample = levels_ ? value >> (8 - bitDepth_) : value & mask;
+            const int value = pixelBits_ == 1 ? loadBit(row, x) : row[x];
+            const int sample = levels ? value >> (8 - bitDepth_) : value & mask;
             const std::int64_t bit = std::int64_t{x} * bitDepth_;
             target[bit / 8] |= sample << (8 - bitDepth_ - bit % 8);
         }

@@ -10,9 +10,9 @@
 namespace Orvo {
 
 /// What the PNG writer makes of the rows that it receives. RGB rows are 32-bit R, G, B, A pixels, written with 8 bits
-/// a sample. Gray rows are 8-bit levels, which keep their top bits in a file of fewer; bitonal rows are single bits,
-/// black or white at any depth; palette rows are indices of 8 bits or of 1, written as they are. Gray, bitonal and
-/// palette files have 1, 2, 4 or 8 bits a sample, and file bits beyond 8 give 8.
+/// a sample. Gray rows are 8-bit levels, which keep their top bits in a file of 1, 2 or 4 bits; palette rows are
+/// indices of 8 bits or of 1, written as they are with 1, 2, 4 or 8 bits; bitonal rows are single bits, written as
+/// they are. File bits beyond 8 give 8.
 class PngRowFormat {
 public:
     /// Nothing when a PNG cannot hold such rows as they are meant. `alphaChannel` keeps the alpha of RGB rows in a
@@ -31,13 +31,12 @@ public:
     void pack(std::uint8_t* target, const std::uint8_t* row, int columns) const;
 
 private:
-    PngRowFormat(int colorType, int bitDepth, int pixelBits, bool levels)
-        : colorType_(colorType), bitDepth_(bitDepth), pixelBits_(pixelBits), levels_(levels) {}
+    PngRowFormat(int colorType, int bitDepth, int pixelBits)
+        : colorType_(colorType), bitDepth_(bitDepth), pixelBits_(pixelBits) {}
 
     int colorType_;
     int bitDepth_;
     int pixelBits_;
-    bool levels_;  ///< whether the samples are gray levels rather than indices
 };
 
 }  // namespace Orvo

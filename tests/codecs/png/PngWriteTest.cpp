@@ -79,33 +79,27 @@ TEST(PngWrite, EveryDepthComesBackThroughTheReaderAndThroughLibpng) {
     EXPECT_EQ(decodedByLibpng(Draft(Palette, 1, 1).write(packed)), colorsOf(packed, Palette));
 }
 
-TEST(PngWrite, LevelsKeepTheirTopBitsAndBitsFillAnyDepth) {
+TEST(PngWrite, LevelsKeepTheirTopBitsAndIndicesFillAnyDepth) {
     struct Case {
         ColorKind kind;
         int dataBits, fileBits;
     };
     using enum ColorKind;
-    const Case cases[] = {{Gray, 8, 1},    {Gray, 8, 2},    {Gray, 8, 4},    {Gray, 8, 16},
-                          {Bitonal, 1, 2}, {Bitonal, 1, 8}, {Palette, 1, 4}, {Palette, 1, 8}};
+    const Case cases[] = {{Gray, 8, 1}, {Gray, 8, 2}, {Gray, 8, 4}, {Gray, 8, 16}, {Palette, 1, 2}, {Palette, 1, 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::tuple(int(c.kind), c.dataBits, c.fileBits)));
-        const Raster pixels = Raster::noise(size, c.dataBits);
         const int depth = std::min(c.fileBits, 8);
+        const Raster pixels = Raster::noise(size, c.dataBits, 1, c.kind == Palette ? (1 << depth) - 1 : 255);
         Raster expected(size, 8);
         for (int y = 0; y < size.y; ++y) {
             for (int x = 0; x < size.x; ++x) {
                 const auto value = static_cast<int>(pixels.at(x, y));
-                if (c.kind == Palette)
-                    expected.set(x, y, value);
-                else if (c.kind == Bitonal)
-                    expected.set(x, y, 255 * value);
-                else
-                    expected.set(x, y, (value >> (8 - depth)) * 255 / ((1 << depth) - 1));
+                expected.set(x, y, c.kind == Palette ? value : (value >> (8 - depth)) * 255 / ((1 << depth) - 1));
             }
         }
         const Bytes file = Draft(c.kind, c.dataBits, c.fileBits).write(pixels);
         EXPECT_EQ(chunkOf(file, "IHDR").value()[8], depth);
-        EXPECT_EQ(decodedByLibpng(file), colorsOf(expected, c.kind == Palette ? Palette : Gray));
+        EXPECT_EQ(decodedByLibpng(file), colorsOf(expected, c.kind));
     }
 }
 
@@ -127,9 +121,9 @@ TEST(PngWrite, WhatPngCannotHoldIsRefusedBeforeTheDisk) {
         ColorKind kind;
         int dataBits, fileBits;
     };
-    const Case cases[] = {{Gray, 16, 16},  {Gray, 16, 8},    {Rgb, 64, 32},   {Rgb, 24, 24},
-                          {Bitonal, 8, 1}, {Palette, 32, 8}, {Gray, 8, 3},    {Gray, 8, 0},
-                          {Rgb, 32, 4},    {Rgb, 32, 0},     {Rgb, 32, -248}, {Palette, 8, 5}};
+    const Case cases[] = {{Gray, 16, 16},  {Gray, 16, 8},   {Rgb, 64, 32},    {Rgb, 24, 24},  {Bitonal, 8, 1},
+                          {Bitonal, 1, 8}, {Bitonal, 1, 2}, {Palette, 32, 8}, {Gray, 8, 3},   {Gray, 8, 0},
+                          {Rgb, 32, 4},    {Rgb, 32, 0},    {Rgb, 32, -248},  {Palette, 8, 5}};
     const ScratchFolder folder;
     writeFile(folder.path("a.png"), "old");
     for (const Case& c : cases) {
