@@ -32,7 +32,7 @@ public:
     /// Throws FormatCodecException for a frame that is not complete, or that a PNG cannot hold as it is meant.
     void checkWritable() const;
     const Vector2i& size() const { return size_; }
-    /// These three hold for a frame that checkWritable() lets through.
+    /// These three throw, as checkWritable() does, for bits that a PNG cannot hold.
     int bitDepth() const { return format().bitDepth(); }
     /// RGB keeps its alpha when it has 32 file bits and a transparency that asks for the channel.
     int colorType() const { return format().colorType(); }
