@@ -21,7 +21,7 @@ std::optional<PngRowFormat> PngRowFormat::find(ColorKind kind, int dataBits, int
         case ColorKind::Rgb:
             if (fileBits < 8) return std::nullopt;
             return PngRowFormat(alphaChannel && fileBits == 32 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, 8, 32);
-        // Its keys and background name a bit, which a file of more would not hold.
+        // Its keys and background name a bit, and a file of more bits would take them as levels.
         case ColorKind::Bitonal:
             if (fileBits != 1) return std::nullopt;
             return PngRowFormat(PNG_COLOR_TYPE_GRAY, 1, 1);
