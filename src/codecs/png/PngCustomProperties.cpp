@@ -78,13 +78,23 @@ PngGamma::PngGamma() : PngChunkProperty(PngCustomIndex::Gamma, leastGamma, large
 
 PngGamma::PngGamma(const PngDecoder& file) : PngGamma() {
     if (png_fixed_point gamma = 0; png_get_gAMA_fixed(file.png(), file.info(), &gamma))
-        setValue(static_cast<double>(gamma) / PNG_FP_1);
+        FormatCodecDoubleProperty::setValue(static_cast<double>(gamma) / PNG_FP_1);
+    deliveredGamma_ = file.deliveredGamma();
+}
+
+bool PngGamma::setValue(const double& value) {
+    if (!FormatCodecDoubleProperty::setValue(value)) return false;
+    deliveredGamma_ = 0;
+    return true;
 }
 
 bool PngGamma::applyToPng(png_structp png, png_infop info) const {
     double gamma = 0;
     getValue(gamma);
-    png_set_gAMA(png, info, gamma);
+    if (deliveredGamma_ > 0)
+        png_set_gAMA_fixed(png, info, deliveredGamma_);
+    else
+        png_set_gAMA(png, info, gamma);
     return true;
 }
 
@@ -178,8 +188,8 @@ PngGraySignificantBits::PngGraySignificantBits(const PngDecoder& file) : PngGray
 }
 
 bool PngGraySignificantBits::applyToPng(png_structp png, png_infop info) const {
-    // The reader gives these two for a file of that depth which has no such chunk.
-    if (getValue() == 2 || getValue() == 4) return false;
+    // The reader gives these for a file of that depth which has no such chunk.
+    if (getValue() == 1 || getValue() == 2 || getValue() == 4) return false;
     png_color_8 bits{};
     bits.gray = getValue();
     png_set_sBIT(png, info, &bits);

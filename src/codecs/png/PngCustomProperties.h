@@ -34,13 +34,19 @@ protected:
         : CodecProperty<Derived, Base>(pngNameTextOf(index), arguments...), PngCustomProperty(index) {}
 };
 
-/// The gAMA chunk.
+/// The gAMA chunk. One that is read from a file has the file's gamma for its value, but writes the gamma of the rows
+/// that the reader delivers, which gamma correction has changed, until it is given a value of its own: so a copy made
+/// of those rows and properties looks as the file does.
 class PngGamma final : public PngChunkProperty<PngGamma, FormatCodecDoubleProperty> {
 public:
     PngGamma();
     explicit PngGamma(const PngDecoder& file);
 
+    bool setValue(const double& value) override;
     bool applyToPng(png_structp png, png_infop info) const override;
+
+private:
+    png_fixed_point deliveredGamma_ = 0;  ///< in libpng's fixed point; 0 for none
 };
 
 /// The sCAL chunk: the width and height of a pixel, and their unit. Without a unit nothing is written.

@@ -95,6 +95,22 @@ bool PngDecoder::deliversAlpha() const {
     return colorType() == PNG_COLOR_TYPE_RGB_ALPHA || (colorType() == PNG_COLOR_TYPE_RGB && has(PNG_INFO_tRNS));
 }
 
+png_fixed_point PngDecoder::correctedGamma() const {
+    png_fixed_point gamma = 0;
+    if (colorKind() == ColorKind::Palette || colorKind() == ColorKind::Bitonal || !has(PNG_INFO_gAMA) ||
+        !png_get_gAMA_fixed(png_, info_, &gamma))
+        return 0;
+    // libpng skips a correction whose overall exponent is this close to 1, and the samples then stay as stored.
+    const std::int64_t change = (std::int64_t{gamma} * screenGamma + PNG_FP_1 / 2) / PNG_FP_1;
+    return std::abs(change - PNG_FP_1) > PNG_GAMMA_THRESHOLD_FIXED ? gamma : 0;
+}
+
+png_fixed_point PngDecoder::deliveredGamma() const {
+    if (correctedGamma() != 0) return (std::int64_t{PNG_FP_1} * PNG_FP_1 + screenGamma / 2) / screenGamma;
+    png_fixed_point gamma = 0;
+    return has(PNG_INFO_gAMA) && png_get_gAMA_fixed(png_, info_, &gamma) ? gamma : 0;
+}
+
 int PngDecoder::pixelBits() const {
     if (colorKind() == ColorKind::Rgb) return deliversAlpha() ? 32 : 24;
     return colorKind() == ColorKind::Bitonal ? 1 : 8;
@@ -111,8 +127,7 @@ void PngDecoder::startRows() {
     if (bitDepth() < 8) png_set_expand_gray_1_2_4_to_8(png_);
     if (colorType() == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_strip_alpha(png_);
     if (colorType() == PNG_COLOR_TYPE_RGB && deliversAlpha()) png_set_tRNS_to_alpha(png_);
-    if (png_fixed_point gamma = 0; has(PNG_INFO_gAMA) && png_get_gAMA_fixed(png_, info_, &gamma))
-        png_set_gamma_fixed(png_, screenGamma, gamma);
+    if (const png_fixed_point gamma = correctedGamma()) png_set_gamma_fixed(png_, screenGamma, gamma);
 }
 
 }  // namespace Orvo

@@ -29,6 +29,9 @@ public:
     bool has(png_uint_32 chunk) const;
     /// Whether the rows are RGB with an alpha that means something, from a channel or from a key colour.
     bool deliversAlpha() const;
+    /// The gamma of the samples that readRow() delivers, in libpng's fixed point: that of a screen of gamma 2.2 for
+    /// gray and RGB samples that are corrected for one, else the file's, or 0 when the file has no gAMA chunk.
+    png_fixed_point deliveredGamma() const;
 
     /// The bits of a pixel that readRow() delivers: 1, 8, 24 for R, G, B or 32 for R, G, B, A.
     int pixelBits() const;
@@ -42,6 +45,9 @@ public:
 
 private:
     PngDecoder();
+
+    /// The file's gamma when the samples are corrected from it, else 0.
+    png_fixed_point correctedGamma() const;
 
     static void pngStreamRead(png_structp png, png_bytep bytes, std::size_t size);
 

@@ -2,6 +2,10 @@
 
 #include <orvo/ImageFormatCodec.h>
 
+#include <optional>
+#include <vector>
+
+#include "codecs/png/PngRowFormat.h"
 #include "codecs/png/PngStructures.h"
 
 namespace Orvo {
@@ -15,11 +19,17 @@ public:
 
     /// Writes the chunks before the image data. `stream` then also takes all that follows.
     void writeHeader(DataStreamInterface& stream);
-    void writeRow(const std::uint8_t* row) { png_write_row(png_, row); }
+    /// Rows that writeRow() takes are then of that format. Without one, they are as the file holds them.
+    void setRowFormat(const PngRowFormat& format);
+    void writeRow(const std::uint8_t* row);
     void writeEnd() { png_write_end(png_, nullptr); }
 
 private:
     PngEncoder();
+
+    int width_ = 0;
+    std::optional<PngRowFormat> rowFormat_;
+    std::vector<std::uint8_t> packedRow_;
 };
 
 }  // namespace Orvo

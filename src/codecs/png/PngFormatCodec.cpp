@@ -4,6 +4,7 @@
 
 #include "codecs/CodecTexts.h"
 #include "codecs/png/PngReadFile.h"
+#include "codecs/png/PngRowFormat.h"
 #include "codecs/png/PngTexts.h"
 #include "codecs/png/PngWriteFile.h"
 #include "core/Ownership.h"
@@ -62,7 +63,7 @@ ProbeAnswer PngFormatCodec::identifyFile(const FileSpecifier& file, SideFileLoca
 }
 
 bool PngFormatCodec::canWriteImage(const DataModel& model, int rows, int columns) {
-    return rows > 0 && columns > 0 && model.colorKind() != ColorKind::None;
+    return rows > 0 && columns > 0 && PngRowFormat::takesRows(model.colorKind(), model.bitsPerPixel());
 }
 
 WriteImageFileInterface* PngFormatCodec::createWriteFile() {

@@ -33,10 +33,20 @@ png_color_16 grayOf(png_byte level, int bitDepth) {
     return {.index = 0, .red = 0, .green = 0, .blue = 0, .gray = storedGray(level, bitDepth)};
 }
 
-/// A density as the pHYs chunk holds it.
-png_uint_32 storedDensity(double density, DensityUnit unit) {
-    constexpr double metersPerInch = 0.0254;
+/// What an aspect ratio is multiplied by for the pHYs chunk: a power of 10 that gives its smaller term four digits, so
+/// that cutting to whole numbers keeps the ratio, as far as the larger term still fits. Both terms get the same one.
+double aspectFactor(const Vector2d& aspect) {
     constexpr double leastAspectTerm = 1000;
+    const double larger = std::max(aspect.x, aspect.y);
+    const double smaller = aspect.x > 0 && aspect.y > 0 ? std::min(aspect.x, aspect.y) : larger;
+    double factor = 1;
+    while (smaller > 0 && smaller * factor < leastAspectTerm && larger * factor * 10 <= PNG_UINT_31_MAX) factor *= 10;
+    return factor;
+}
+
+/// A density as the pHYs chunk holds it.
+png_uint_32 storedDensity(double density, DensityUnit unit, double aspectFactor) {
+    constexpr double metersPerInch = 0.0254;
     // Without it, cutting would take 1 from a whole number that went to centimetres and back.
     constexpr double roundingSlack = 1e-6;
 
@@ -46,7 +56,7 @@ png_uint_32 storedDensity(double density, DensityUnit unit) {
     else if (unit == DensityUnit::PerCentimeter)
         density *= 100;
     else
-        while (density < leastAspectTerm) density *= 10;
+        density *= aspectFactor;
     return static_cast<png_uint_32>(std::min<double>(density + roundingSlack, PNG_UINT_31_MAX));
 }
 
@@ -137,7 +147,8 @@ bool PngDensity::applyToPng(png_structp png, png_infop info) const {
     DensityUnit unit{};
     getUnit(unit);
     const bool perLength = unit == DensityUnit::PerInch || unit == DensityUnit::PerCentimeter;
-    png_set_pHYs(png, info, storedDensity(density.x, unit), storedDensity(density.y, unit),
+    const double factor = aspectFactor(density);
+    png_set_pHYs(png, info, storedDensity(density.x, unit, factor), storedDensity(density.y, unit, factor),
                  perLength ? PNG_RESOLUTION_METER : PNG_RESOLUTION_UNKNOWN);
     return true;
 }

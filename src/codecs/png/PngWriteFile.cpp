@@ -9,8 +9,6 @@ namespace {
 void encode(PngEncoder& encoder, const PngWriteFileFrame& frame, RowIteratorInterface& rows, DataBuffer& row,
             DataStreamInterface& output) {
     encoder.writeHeader(output);
-    if (frame.colorType() == PNG_COLOR_TYPE_RGB) png_set_filler(encoder.png(), 0, PNG_FILLER_AFTER);
-    if (frame.bitDepth() < 8 && frame.rowPixelBits() == 8) png_set_packing(encoder.png());
     for (int y = 0; y < frame.size().y; ++y) {
         rows.copyRow(row);
         rows.nextRow();
@@ -32,6 +30,7 @@ int PngWriteFile::write(WriteImageFileFrameInterface* frame, RowIteratorInterfac
     if (written_ || !pngFrame || !rows) return 0;
 
     // The header and the rows are checked first, so that a bad request leaves the disk as it was.
+    pngFrame->checkWritable();
     PngEncoder encoder(pngFrame->size(), pngFrame->bitDepth(), pngFrame->colorType());
     if (!rowsCanFill(*rows, pngFrame->size(), pngFrame->rowPixelBits())) failAsCorrupt();
     std::vector<std::uint8_t> rowBytes(rows->getRowBytes());

@@ -43,9 +43,8 @@ PngWriteFileFrame::PngWriteFileFrame(std::unique_ptr<CorrelationPropertySetItera
 }
 
 void PngWriteFileFrame::setDataModelKind(ColorKind colorKind) {
-    if (colorKind == ColorKind::Rgb) colorType_ = PNG_COLOR_TYPE_RGB;
-    if (colorKind == ColorKind::Palette) colorType_ = PNG_COLOR_TYPE_PALETTE;
-    if (colorKind == ColorKind::Gray || colorKind == ColorKind::Bitonal) colorType_ = PNG_COLOR_TYPE_GRAY;
+    using enum ColorKind;
+    if (colorKind == Rgb || colorKind == Palette || colorKind == Gray || colorKind == Bitonal) colorKind_ = colorKind;
     properties_.clear();
 }
 
@@ -60,7 +59,7 @@ void PngWriteFileFrame::setPalette(const unsigned char* rgb) {
 
 FormatCodecPropertySetIterator* PngWriteFileFrame::getDefaultProperties() {
     auto set = std::make_unique<PngPropertySetIterator>();
-    buildPngWriteProperties(*set, colorType_);
+    buildPngWriteProperties(*set, kindColorType());
     for (const auto& correlation : correlations_.items()) set->add(*correlation);
     return set.release();
 }
@@ -69,13 +68,13 @@ FormatCodecPropertyInterface* PngWriteFileFrame::createPropertyByName(const Stri
     if (const auto id = findPngStandardId(name))
         return id == PropertyId::Compression ? new PngCompression : createProperty(*id);
     const auto index = findPngCustomIndex(name);
-    return index ? createCustomProperty(*index, colorType_) : nullptr;
+    return index ? createCustomProperty(*index, kindColorType()) : nullptr;
 }
 
 FormatCodecPropertyInterface* PngWriteFileFrame::createProperty(PropertyId propertyId) {
     switch (propertyId) {
         case PropertyId::Density: return new PngDensity;
-        case PropertyId::Transparency: return new PngTransparency(colorType_);
+        case PropertyId::Transparency: return new PngTransparency(kindColorType());
         case PropertyId::Color: return new PngBackground;
         case PropertyId::Correlation: return cloneOrNull(correlations_.findById(propertyId));
         default: return nullptr;
@@ -90,8 +89,8 @@ bool PngWriteFileFrame::setProperty(const FormatCodecPropertyInterface* property
 
 bool PngWriteFileFrame::accepts(const FormatCodecPropertyInterface& property) const {
     if (const auto* custom = dynamic_cast<const PngCustomProperty*>(&property)) {
-        if (custom->customIndex() == PngCustomIndex::GraySignificantBits) return colorType_ == PNG_COLOR_TYPE_GRAY;
-        return custom->customIndex() != PngCustomIndex::Histogram || colorType_ == PNG_COLOR_TYPE_PALETTE;
+        if (custom->customIndex() == PngCustomIndex::GraySignificantBits) return kindColorType() == PNG_COLOR_TYPE_GRAY;
+        return custom->customIndex() != PngCustomIndex::Histogram || kindColorType() == PNG_COLOR_TYPE_PALETTE;
     }
     if (const auto* correlation = dynamic_cast<const FormatCodecCorrelation*>(&property)) return correlation->isValid();
     const PropertyId id = property.getPropertyId();
@@ -99,27 +98,40 @@ bool PngWriteFileFrame::accepts(const FormatCodecPropertyInterface& property) co
            id == PropertyId::Color;
 }
 
-bool PngWriteFileFrame::isComplete() {
-    return colorType_ != noColorType && dataBits_ > 0 && size_.x > 0 && size_.y > 0;
+bool PngWriteFileFrame::hasAttributes() const {
+    return colorKind_ != ColorKind::None && dataBits_ > 0 && size_.x > 0 && size_.y > 0;
 }
 
-int PngWriteFileFrame::colorType() const {
-    const bool keepsAlpha = colorType_ == PNG_COLOR_TYPE_RGB && fileBits_ == 32 &&
-                            std::ranges::any_of(properties_.items(), asksForAlphaChannel);
-    return keepsAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : colorType_;
+void PngWriteFileFrame::checkWritable() const {
+    using enum FormatCodecException::Code;
+    if (!hasAttributes()) fail<FormatCodecException>("Required Properties Not Set", RequiredPropertiesNotSet);
+    format();
+    if (colorKind_ == ColorKind::Palette && paletteSize_ == 0)
+        fail<FormatCodecException>("Parameters Set mismatch", ParametersMismatch);
 }
 
-int PngWriteFileFrame::rowPixelBits() const {
-    if (colorType_ == PNG_COLOR_TYPE_RGB) return 32;
-    // A palette of two entries may come as the reader delivers it, with a byte for each index.
-    const bool indexBytes = colorType_ == PNG_COLOR_TYPE_PALETTE && dataBits_ == 8;
-    return bitDepth() == 1 && !indexBytes ? 1 : 8;
+int PngWriteFileFrame::kindColorType() const {
+    switch (colorKind_) {
+        case ColorKind::Rgb: return PNG_COLOR_TYPE_RGB;
+        case ColorKind::Palette: return PNG_COLOR_TYPE_PALETTE;
+        case ColorKind::Gray:
+        case ColorKind::Bitonal: return PNG_COLOR_TYPE_GRAY;
+        default: return noColorType;
+    }
 }
 
-void PngWriteFileFrame::applyTo(const PngEncoder& encoder) const {
+PngRowFormat PngWriteFileFrame::format() const {
+    const bool alphaChannel = std::ranges::any_of(properties_.items(), asksForAlphaChannel);
+    const auto found = PngRowFormat::find(colorKind_, dataBits_, fileBits_, alphaChannel);
+    if (!found) fail<FormatCodecException>("Invalid Bits Per Pixel", FormatCodecException::InvalidBitsPerPixel);
+    return *found;
+}
+
+void PngWriteFileFrame::applyTo(PngEncoder& encoder) const {
+    encoder.setRowFormat(format());
     for (const auto& property : properties_.items()) applyStandardProperty(*property, encoder);
     applyCustomProperties(encoder, true);
-    if (colorType_ == PNG_COLOR_TYPE_PALETTE)
+    if (colorKind_ == ColorKind::Palette)
         png_set_PLTE(encoder.png(), encoder.info(), palette_.data(), writtenPaletteSize());
     applyCustomProperties(encoder, false);
 }

@@ -27,20 +27,28 @@ public:
     FormatCodecPropertyInterface* createProperty(PropertyId propertyId) override;
     bool setProperty(const FormatCodecPropertyInterface* property) override;
     void clearProperties() override { properties_.clear(); }
-    bool isComplete() override;
+    bool isComplete() override { return hasAttributes(); }
 
+    /// Throws FormatCodecException for a frame that is not complete, or that a PNG cannot hold as it is meant.
+    void checkWritable() const;
     const Vector2i& size() const { return size_; }
-    int bitDepth() const { return std::clamp(fileBits_, 0, 8); }
+    /// These three throw, as checkWritable() does, for bits that a PNG cannot hold.
+    int bitDepth() const { return format().bitDepth(); }
     /// RGB keeps its alpha when it has 32 file bits and a transparency that asks for the channel.
-    int colorType() const;
+    int colorType() const { return format().colorType(); }
     /// The bits that a pixel takes in the rows that the writer receives: 1, 8 or 32.
-    int rowPixelBits() const;
-    /// Hands the palette and the properties to `encoder`, and writes the side files.
-    void applyTo(const PngEncoder& encoder) const;
+    int rowPixelBits() const { return format().pixelBits(); }
+    /// Hands the row format, the palette and the properties to `encoder`, and writes the side files.
+    void applyTo(PngEncoder& encoder) const;
 
 private:
     static constexpr int noColorType = -1;
 
+    bool hasAttributes() const;
+    /// The colour type of the colour kind, which the property set has to suit.
+    int kindColorType() const;
+    /// Throws FormatCodecException for bits that a PNG cannot hold.
+    PngRowFormat format() const;
     bool accepts(const FormatCodecPropertyInterface& property) const;
     void applyStandardProperty(FormatCodecPropertyInterface& property, const PngEncoder& encoder) const;
     void applyCustomProperties(const PngEncoder& encoder, bool beforePalette) const;
@@ -48,7 +56,7 @@ private:
     int writtenPaletteSize() const { return std::min(paletteSize_, 1 << bitDepth()); }
 
     Vector2i size_;
-    int colorType_ = noColorType;
+    ColorKind colorKind_ = ColorKind::None;
     int dataBits_ = 0;
     int fileBits_ = 0;
     int paletteSize_ = 0;

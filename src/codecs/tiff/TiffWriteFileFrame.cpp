@@ -111,7 +111,8 @@ bool TiffWriteFileFrame::setWaitingTags() {
 bool TiffWriteFileFrame::setColorMap() {
     if (!palette_) return true;
     std::array<std::array<std::uint16_t, RgbPaletteModel::maxEntries>, 3> maps{};
-    for (std::size_t i = 0; i < palette_->size(); ++i) maps[i % 3][i / 3] = (*palette_)[i] << 8;
+    // A map entry's full scale is 65535, so a byte goes to both of its bytes.
+    for (std::size_t i = 0; i < palette_->size(); ++i) maps[i % 3][i / 3] = (*palette_)[i] * 257;
     return file_.set(TIFFTAG_COLORMAP, maps[0].data(), maps[1].data(), maps[2].data());
 }
 

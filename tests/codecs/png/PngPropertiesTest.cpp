@@ -1,3 +1,6 @@
+#include <png.h>
+
+#include <cmath>
 #include <set>
 
 #include "PngFixtures.h"
@@ -48,6 +51,68 @@ Bytes copyOf(const Bytes& file, int fileBits) {
     const auto properties = own(png.frame->getProperties());
     for (const auto& property : properties->items()) EXPECT_TRUE(draft.frame->setProperty(property.get()));
     return draft.write(pixels);
+}
+
+/// What a viewer that applies gAMA shows of a file on a screen of gamma 2.2: each sample of each pixel, whether the
+/// pixel matches the key of tRNS, and the background. libpng only reads the file.
+struct View {
+    std::vector<double> samples;
+    std::vector<bool> keyed;
+    std::vector<double> background;
+};
+
+View viewOf(const Bytes& file) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    MemoryStream stream(file);
+    png_set_read_fn(png, &stream, [](png_structp from, png_bytep bytes, std::size_t size) {
+        int count = 0;
+        static_cast<MemoryStream*>(png_get_io_ptr(from))->read(static_cast<int>(size), bytes, &count);
+    });
+    png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+
+    const int depth = png_get_bit_depth(png, info);
+    const int channels = png_get_channels(png, info);
+    double gamma = 1 / 2.2;
+    png_get_gAMA(png, info, &gamma);
+    const auto shown = [&](unsigned sample) {
+        return 255 * std::pow(sample / ((1 << depth) - 1.0), 1 / (gamma * 2.2));
+    };
+    png_color_16p key = nullptr;
+    png_get_tRNS(png, info, nullptr, nullptr, &key);
+    png_color_16p background = nullptr;
+    png_get_bKGD(png, info, &background);
+    const auto samplesOf = [&](const png_color_16& color) {
+        return channels == 1 ? std::vector<unsigned>{color.gray}
+                             : std::vector<unsigned>{color.red, color.green, color.blue};
+    };
+
+    View view;
+    png_bytepp rows = png_get_rows(png, info);
+    for (unsigned y = 0; y < png_get_image_height(png, info); ++y) {
+        for (unsigned x = 0; x < png_get_image_width(png, info); ++x) {
+            std::vector<unsigned> pixel;
+            for (int channel = 0; channel < channels; ++channel) {
+                const png_bytep at = rows[y] + (x * channels + channel) * depth / 8;
+                pixel.push_back(depth == 16 ? at[0] << 8 | at[1] : at[0]);
+                view.samples.push_back(shown(pixel.back()));
+            }
+            view.keyed.push_back(key && pixel == samplesOf(*key));
+        }
+    }
+    if (background)
+        for (const unsigned sample : samplesOf(*background)) view.background.push_back(shown(sample));
+    png_destroy_read_struct(&png, &info, nullptr);
+    return view;
+}
+
+/// The largest difference between two views of samples, which must be as many.
+double deviation(const std::vector<double>& actual, const std::vector<double>& expected) {
+    EXPECT_EQ(actual.size(), expected.size());
+    double largest = 0;
+    for (std::size_t i = 0; i < std::min(actual.size(), expected.size()); ++i)
+        largest = std::max(largest, std::abs(actual[i] - expected[i]));
+    return largest;
 }
 
 TEST(PngProperties, TheCodecKnowsSixteenNamesThatAWriterCanCreate) {
@@ -179,6 +244,35 @@ TEST(PngProperties, WhatWasReadIsWrittenBackTheSame) {
         const Bytes copy = copyOf(picture.file(), depth * picture.channels());
         EXPECT_EQ(chunkOf(copy, "IHDR"), chunkOf(picture.file(), "IHDR"));
         for (const Chunk& chunk : chunks) EXPECT_EQ(chunkOf(copy, chunk.type), chunk.data) << chunk.type << depth;
+        EXPECT_EQ(chunkOf(copy, "sBIT"), chunkOf(picture.file(), "sBIT")) << depth;
+    }
+}
+
+TEST(PngProperties, ACopyLooksInAViewerAsTheOriginalDoes) {
+    const Chunk gamma{"gAMA", bigEndian(4, {50000})};
+    const std::tuple<ColorType, int, std::vector<Chunk>> cases[] = {
+        {Gray, 8, {gamma}},
+        {Gray, 8, {gamma, {"tRNS", {0, 0x37}}, {"bKGD", {0, 0x4D}}}},
+        {Rgb, 8, {gamma, {"tRNS", {0, 0x37, 0, 0x20, 0, 0x60}}, {"bKGD", {0, 0x4D, 0, 0x10, 0, 0xA0}}}}};
+    for (const auto& [type, depth, chunks] : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::tuple(int(type), depth, chunks.size())));
+        Picture picture(type, depth);
+        picture.chunks = chunks;
+        if (chunks.size() > 1) {
+            const Bytes& key = chunks[1].data;
+            for (int channel = 0; channel < picture.channels(); ++channel)
+                picture.samples[channel] = key[2 * channel] << 8 | key[2 * channel + 1];
+        }
+        const Bytes original = picture.file();
+        const View before = viewOf(original);
+        const View after = viewOf(copyOf(original, picture.channels() == 3 ? 24 : 8));
+        EXPECT_LE(deviation(after.samples, before.samples), 1);
+        EXPECT_LE(deviation(after.background, before.background), 1);
+        EXPECT_EQ(after.keyed, before.keyed);
+        EXPECT_EQ(before.keyed.front(), chunks.size() > 1);
+        double read = 0;
+        named<FormatCodecDoubleProperty>(Opened(original), "Gamma")->getValue(read);
+        EXPECT_EQ(read, 0.5);
     }
 }
 
@@ -199,6 +293,9 @@ TEST(PngProperties, DensitiesAreStoredPerMetreOrAsAnAspect) {
         {DensityUnit::PerInch, 300, 72, {11811, 2834}},
         {DensityUnit::PerCentimeter, -1, 1e300, {0, 0x7FFFFFFF}},
         {DensityUnit::None, 1, 2, {1000, 2000}},
+        {DensityUnit::None, 1, 12, {1000, 12000}},
+        {DensityUnit::None, 9, 200, {9000, 200000}},
+        {DensityUnit::None, 0.5, 1e8, {5, 1000000000}},  // the larger term limits the factor
         {DensityUnit::None, 0, 9, {0, 9000}}};
     for (const auto& [unit, x, y, stored] : cases) {
         Draft draft(ColorKind::Gray, 8, 8);

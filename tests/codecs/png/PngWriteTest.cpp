@@ -1,3 +1,4 @@
+#include <orvo/ColorModels.h>
 #include <orvo/Correlation.h>
 #include <png.h>
 
@@ -78,6 +79,81 @@ TEST(PngWrite, EveryDepthComesBackThroughTheReaderAndThroughLibpng) {
     EXPECT_EQ(decodedByLibpng(Draft(Palette, 1, 1).write(packed)), colorsOf(packed, Palette));
 }
 
+TEST(PngWrite, LevelsKeepTheirTopBitsAndIndicesFillAnyDepth) {
+    struct Case {
+        ColorKind kind;
+        int dataBits, fileBits;
+    };
+    using enum ColorKind;
+    const Case cases[] = {{Gray, 8, 1}, {Gray, 8, 2}, {Gray, 8, 4}, {Gray, 8, 16}, {Palette, 1, 2}, {Palette, 1, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::tuple(int(c.kind), c.dataBits, c.fileBits)));
+        const int depth = std::min(c.fileBits, 8);
+        const Raster pixels = Raster::noise(size, c.dataBits, 1, c.kind == Palette ? (1 << depth) - 1 : 255);
+        Raster expected(size, 8);
+        for (int y = 0; y < size.y; ++y) {
+            for (int x = 0; x < size.x; ++x) {
+                const auto value = static_cast<int>(pixels.at(x, y));
+                expected.set(x, y, c.kind == Palette ? value : (value >> (8 - depth)) * 255 / ((1 << depth) - 1));
+            }
+        }
+        const Bytes file = Draft(c.kind, c.dataBits, c.fileBits).write(pixels);
+        EXPECT_EQ(chunkOf(file, "IHDR").value()[8], depth);
+        EXPECT_EQ(decodedByLibpng(file), colorsOf(expected, c.kind));
+    }
+}
+
+TEST(PngWrite, WhatPngCannotHoldIsRefusedBeforeTheDisk) {
+    using enum ColorKind;
+    PngFormatCodec codec;
+    for (const DataModel& model :
+         {DataModel(Gray, DataType::Bits16), DataModel(Rgb, DataType::Bits64), DataModel(Rgb, DataType::Bits8),
+          DataModel(Bitonal, DataType::Bits8), DataModel(Palette, DataType::Bits32), DataModel(Gray, DataType::Bits1),
+          DataModel(DataType::Bits8, 8)})
+        EXPECT_FALSE(codec.canWriteImage(model, 1, 1)) << int(model.colorKind()) << ' ' << model.bitsPerPixel();
+    for (const DataModel& model : {DataModel(RgbModel(24)), DataModel(RgbModel(32)), DataModel(RgbPaletteModel(16)),
+                                   DataModel(Palette, DataType::Bits1), DataModel(RgbGrayModel()),
+                                   DataModel(Gray, DataType::Bits8, 2), DataModel(BitonalModel())})
+        EXPECT_TRUE(codec.canWriteImage(model, 1, 1)) << int(model.colorKind()) << ' ' << model.bitsPerPixel();
+    EXPECT_FALSE(codec.canWriteImage(RgbModel(24), 0, 1) || codec.canWriteImage(RgbModel(24), 1, 0));
+
+    struct Case {
+        ColorKind kind;
+        int dataBits, fileBits;
+    };
+    const Case cases[] = {{Gray, 16, 16},  {Gray, 16, 8},   {Rgb, 64, 32},    {Rgb, 24, 24},  {Bitonal, 8, 1},
+                          {Bitonal, 1, 8}, {Bitonal, 1, 2}, {Palette, 32, 8}, {Gray, 8, 3},   {Gray, 8, 0},
+                          {Rgb, 32, 4},    {Rgb, 32, 0},    {Rgb, 32, -248},  {Palette, 8, 5}};
+    const ScratchFolder folder;
+    writeFile(folder.path("a.png"), "old");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::tuple(int(c.kind), c.dataBits, c.fileBits)));
+        FileDraft draft(folder.file("a.png"), size);
+        describe(*draft.frame, c.kind, c.dataBits, c.fileBits, size);
+        const auto placed = as<FormatCodecCorrelation>(draft.frame->createProperty(PropertyId::Correlation));
+        placed->setOrigin({100, 200, 0});
+        draft.frame->setProperty(placed.get());
+        EXPECT_TRUE(throws<FormatCodecException>(FormatCodecException::InvalidBitsPerPixel,
+                                                 [&] { draft.write(Raster(size, 64)); }));
+    }
+    FileDraft noPalette(folder.file("a.png"), size);
+    describe(*noPalette.frame, Palette, 8, 8, size);
+    noPalette.frame->setPaletteSize(0);
+    EXPECT_TRUE(throws<FormatCodecException>(FormatCodecException::ParametersMismatch,
+                                             [&] { noPalette.write(Raster(size, 8)); }));
+    const auto writer = own(codec.createWriteFile());
+    writer->setFile(folder.file("a.png"));
+    const auto noKind = own(writer->createFrame());
+    noKind->setDimensions(size.y, size.x);
+    noKind->setDataBitsPerPixel(32);
+    noKind->setFileBitsPerPixel(24);
+    RasterIterator rows(Raster(size, 32));
+    EXPECT_TRUE(throws<FormatCodecException>(FormatCodecException::RequiredPropertiesNotSet,
+                                             [&] { writer->writeFrame(noKind.get(), &rows); }));
+    EXPECT_EQ(readFile(folder.path("a.png")), bytesOf("old"));
+    EXPECT_FALSE(folder.has("a.pnw"));
+}
+
 TEST(PngWrite, AlphaNeedsBothThirtyTwoBitsAndTheProperty) {
     const FormatCodecTransparency channel(TransparencyKind::AlphaChannel);
     const std::tuple<int, bool, bool> cases[] = {{32, true, true}, {32, false, false}, {24, true, false}};
@@ -154,10 +230,6 @@ TEST(PngWrite, ABadRequestLeavesTheOldFileAlone) {
     FileDraft draft(folder.file("a.png"), size);
     for (const Raster& tooSmall : {Raster({13, 10}, 32), Raster({12, 11}, 64), Raster(size, 24)})
         EXPECT_TRUE(failsAsCorrupt([&] { draft.write(tooSmall); }));
-    for (const int fileBits : {4, 0, -248}) {
-        draft.frame->setFileBitsPerPixel(fileBits);
-        EXPECT_TRUE(failsAsCorrupt([&] { draft.write(Raster(size, 32)); })) << fileBits;
-    }
     EXPECT_EQ(readFile(folder.path("a.png")), bytesOf("old"));
 }
 

@@ -62,7 +62,12 @@ TEST_F(TiffWriting, StoresWhatOtherReadersExpect) {
     TIFFReadScanline(tiff.get(), row.data(), 0);
     TIFFGetField(tiff.get(), TIFFTAG_COLORMAP, &red, &green, &blue);
     EXPECT_EQ(row, (Bytes{0x12, 0x30}));
-    EXPECT_EQ(green[9], colors[28] * 256);
+    // Full scale is 65535, so that a byte of 255 stays white.
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(red[i], colors[3 * i] * 257);
+        EXPECT_EQ(green[i], colors[3 * i + 1] * 257);
+        EXPECT_EQ(blue[i], colors[3 * i + 2] * 257);
+    }
     EXPECT_EQ(green[10], 0);
 
     ASSERT_TRUE(TIFFReadDirectory(tiff.get()));
