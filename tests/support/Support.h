@@ -37,6 +37,18 @@ private:
     std::filesystem::path folder_;
 };
 
+/// While it lasts, no file of the process may grow beyond `bytes`, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uint64_t bytes);
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    ~FileSizeLimit();
+
+private:
+    std::uint64_t before_ = 0;
+    void (*handler_)(int);
+};
+
 template <class Object>
 std::unique_ptr<Object> own(Object* object) {
     return std::unique_ptr<Object>(object);

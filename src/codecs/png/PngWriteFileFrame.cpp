@@ -127,16 +127,17 @@ PngRowFormat PngWriteFileFrame::format() const {
     return *found;
 }
 
-void PngWriteFileFrame::applyTo(PngEncoder& encoder) const {
+void PngWriteFileFrame::applyTo(PngEncoder& encoder, SideFileWrite& sideFiles) const {
     encoder.setRowFormat(format());
-    for (const auto& property : properties_.items()) applyStandardProperty(*property, encoder);
+    for (const auto& property : properties_.items()) applyStandardProperty(*property, encoder, sideFiles);
     applyCustomProperties(encoder, true);
     if (colorKind_ == ColorKind::Palette)
         png_set_PLTE(encoder.png(), encoder.info(), palette_.data(), writtenPaletteSize());
     applyCustomProperties(encoder, false);
 }
 
-void PngWriteFileFrame::applyStandardProperty(FormatCodecPropertyInterface& property, const PngEncoder& encoder) const {
+void PngWriteFileFrame::applyStandardProperty(FormatCodecPropertyInterface& property, const PngEncoder& encoder,
+                                              SideFileWrite& sideFiles) const {
     if (const auto* compression = dynamic_cast<const PngCompression*>(&property))
         compression->applyToPng(encoder.png(), encoder.info());
     else if (const auto* density = dynamic_cast<const PngDensity*>(&property))
@@ -146,7 +147,7 @@ void PngWriteFileFrame::applyStandardProperty(FormatCodecPropertyInterface& prop
     else if (const auto* background = dynamic_cast<const PngBackground*>(&property))
         background->applyToPng(encoder.png(), encoder.info());
     else
-        writeSideFileOf(property, size_.y, size_.x);
+        sideFiles.add(property);
 }
 
 void PngWriteFileFrame::applyCustomProperties(const PngEncoder& encoder, bool beforePalette) const {

@@ -1,9 +1,6 @@
 #include <orvo/ColorModels.h>
 #include <orvo/CompoundProperties.h>
-#include <sys/resource.h>
-
 #include <climits>
-#include <csignal>
 
 #include "BmpFiles.h"
 
@@ -48,24 +45,6 @@ protected:
 
     std::unique_ptr<WriteImageFileInterface> writer;
     std::unique_ptr<WriteImageFileFrameInterface> frame;
-};
-
-/// Lets no file of the process grow beyond a size, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        const rlimit limit{bytes, previous_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, handler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*handler_)(int) = std::signal(SIGXFSZ, SIG_IGN);
 };
 
 TEST_F(BmpWrite, FilesAreExactToTheByte) {

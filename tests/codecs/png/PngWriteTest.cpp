@@ -224,6 +224,22 @@ TEST(PngWrite, AnOutputThatFailsIsReported) {
     }
 }
 
+TEST(PngWrite, APictureThatFailsTakesItsWorldFileAlong) {
+    const ScratchFolder folder;
+    const Raster pixels = Raster::noise({300, 200}, 32);
+    for (const std::uint64_t room : {std::uint64_t{300}, std::uint64_t{20'000}}) {
+        FileDraft draft(folder.file("a.png"), pixels.size);
+        const auto placed = as<FormatCodecCorrelation>(draft.frame->createProperty(PropertyId::Correlation));
+        placed->setOrigin({100, 200, 0});
+        EXPECT_TRUE(draft.frame->setProperty(placed.get()));
+        EXPECT_TRUE(failsAsCorrupt([&] {
+            const FileSizeLimit limit(room);
+            draft.write(pixels);
+        })) << room;
+        EXPECT_FALSE(folder.has("a.pnw")) << room;
+    }
+}
+
 TEST(PngWrite, ABadRequestLeavesTheOldFileAlone) {
     const ScratchFolder folder;
     writeFile(folder.path("a.png"), "old");

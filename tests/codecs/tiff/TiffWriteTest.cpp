@@ -1,29 +1,7 @@
-#include <sys/resource.h>
-
-#include <csignal>
-
 #include "TiffFiles.h"
 
 namespace Orvo::test {
 namespace {
-
-/// While it lasts, the disk is full for a file that reaches this size.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &before_);
-        const rlimit limit{bytes, before_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &before_);
-        std::signal(SIGXFSZ, handler_);
-    }
-
-private:
-    void (*handler_)(int);
-    rlimit before_{};
-};
 
 struct TiffWriting : TiffTest {
     Draft grayDraft(WriteImageFileInterface& writer) { return draft(writer, gray.size, ColorKind::Gray, 8); }
