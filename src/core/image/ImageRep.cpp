@@ -74,7 +74,6 @@ Rows ImageImp::fitForBlend(Rows rows) const {
 
 bool ImageImp::prepareTransparency(Rows& rows, PixelValue& key) {
     if (!hasTransparency(rows->dataModel())) return false;
-    if (rows->dataModel().colorKind() == ColorKind::Rgb) return true;
     auto mapper = chain<KeyColorMapper>(std::move(rows));
     key = mapper->keyValue();
     rows = std::move(mapper);
