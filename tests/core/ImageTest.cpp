@@ -52,6 +52,16 @@ TEST_F(Images, ConstructionRefusesWhatDoesNotFit) {
         Image({5, 5}, gray, PixelValue(ValueType::Rgba), TileClass::Default);
     }));
     EXPECT_TRUE(refuses(Construction::NullBuffer, [&] { Image(nullptr, {0, 0}, gray); }));
+    // A data type that no kernel knows leaves an image unable to fill or copy a pixel, whatever its model claims.
+    struct Unheard : DataModel {
+        Unheard() : DataModel(ColorKind::None, DataType{7}) {}
+        DataModel* clone() const override { return new Unheard(*this); }
+        bool isTileClassValid(TileClass /*tileClass*/) const override { return true; }
+    } unheard;
+    EXPECT_TRUE(refuses(Construction::InvalidTileClass, [&] { Image(&memory, {8, 1}, unheard); }));
+    EXPECT_TRUE(refuses(Construction::InvalidTileClass, [&] {
+        Image({8, 8}, unheard, PixelValue(unheard.valueType()), TileClass::Edge64);
+    }));
     const Image overBuffer(&memory, {8, 1}, gray);
     EXPECT_TRUE(refuses(Construction::SourceNotTiled, [&] { return Image(overBuffer); }));
     EXPECT_TRUE(throws<SystemException>(SystemException::TooLarge, [&] { blank({1'000'000, 1'000'000}); }));

@@ -112,7 +112,7 @@ protected:
     explicit ImageImp(std::string_view className) : className_(className) {}
 
     [[noreturn]] static void failConstruction(ImageConstructionException::Code code);
-    /// Sets the size and the model, with a fill value of zero.
+    /// Sets the size and the model, with a fill value of zero. Refuses a data type that has no kernels.
     void describe(const Vector2i& size, const DataModel& model);
     void requireInside(const Vector2i& size, const Vector2i& origin, std::string_view operation) const;
     /// Rows that are to be pasted or blended, in the image's model.
