@@ -33,6 +33,12 @@ void ImageContextImp::requireTile(int tileRow, int tileColumn) const {
     if (!Extent({}, {grid.across, grid.down}).contains({tileColumn, tileRow})) failAsOutOfBounds();
 }
 
+void ImageContextImp::requireTileToGive(int tileRow, int tileColumn) const {
+    if (!tiledImage_) return;
+    if (acquired_) fail<ImageContextException>("Tile Already Allocated", ImageContextException::TileAlreadyAcquired);
+    requireTile(tileRow, tileColumn);
+}
+
 PixelValue ImageContextImp::getValue(int x, int y) {
     switch (valueType_) {
         case ValueType::Unit1:
@@ -105,8 +111,7 @@ bool ImageContextImp::acquireTile(int tileRow, int tileColumn, void** data) {
         *data = static_cast<StaticImage&>(image_).row(0);
         return true;
     }
-    if (acquired_) fail<ImageContextException>("Tile Already Allocated", ImageContextException::TileAlreadyAcquired);
-    requireTile(tileRow, tileColumn);
+    requireTileToGive(tileRow, tileColumn);
     if (writable_) cache_.takeOverWriting();
     if (!acquiredBytes_.data()) acquiredBytes_.resize(tiledImage_->tileBytes());
 

@@ -35,6 +35,8 @@ protected:
 
     [[noreturn]] static void failAsOutOfBounds();
     void requireWritable() const;
+    /// Throws unless a tiled image has that tile and none is given out yet.
+    void requireTileToGive(int tileRow, int tileColumn) const;
     bool isWritable() const { return writable_; }
 
     ContextTileCache cache_;

@@ -306,6 +306,22 @@ TEST_F(ContextTest, WritesBackOnlyChangedTilesAndOnlyAsTheyLeave) {
     }
 }
 
+TEST_F(ContextTest, ARefusedTileWritesNothing) {
+    const Image image({3 * 256, 4}, RgbGrayModel(), gray(7), TileClass::Default);
+    WriteLog log;
+    image->addReactor(&log);
+    const Context context = contextOf(image, ContextAccess::Write);
+    void* tile = nullptr;
+    context->acquireTile(0, 0, &tile);
+    context->setPixel8(256, 0, 9);
+    EXPECT_TRUE(throws<ImageContextException>(TileAlreadyAcquired, [&] { context->acquireTile(0, 2, &tile); }));
+    context->releaseTile();
+    EXPECT_TRUE(throws<ImageContextException>(OutOfBounds, [&] { context->acquireTile(0, 3, &tile); }));
+    EXPECT_EQ(log.columns, std::vector<int>());
+    context->flush();
+    EXPECT_EQ(log.columns, std::vector({1}));
+}
+
 TEST_F(ContextTest, ClearingTheImageReachesEveryCopy) {
     const Image image(rowsOf(Raster::noise({4, 4}, 8, 1, 0, 5), RgbGrayModel()), TileClass::Default);
     const Context reader = contextOf(image, ContextAccess::Read);
