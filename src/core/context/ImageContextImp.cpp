@@ -119,8 +119,15 @@ bool ImageContextImp::acquireTile(int tileRow, int tileColumn, void** data) {
     LockLease lease = tiledImage_->acquireTileForRead(position);
     tiledImage_->readTile(position, acquiredBytes_.data());
     acquired_ = {position, std::move(lease)};
+    // Units written meanwhile go into the copy too, or committing it would undo them.
+    if (writable_) cache_.mirrorWritesInto(acquiredBytes_.data(), position);
     *data = acquiredBytes_.data();
     return true;
+}
+
+void ImageContextImp::releaseTile() {
+    acquired_.reset();
+    cache_.mirrorWritesInto(nullptr);
 }
 
 bool ImageContextImp::commitTile() {

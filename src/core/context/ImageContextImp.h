@@ -26,7 +26,7 @@ public:
     void fillRow(int y, int x, int count, PixelValue value) override;
 
     bool acquireTile(int tileRow, int tileColumn, void** data) override;
-    void releaseTile() final { acquired_.reset(); }
+    void releaseTile() final;
     bool commitTile() final;
     bool tileHasData(int tileRow, int tileColumn) final;
 
