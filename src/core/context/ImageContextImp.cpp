@@ -72,7 +72,9 @@ template <class Use>
 void ImageContextImp::forEachPiece(int y, int x, int count, bool commit, Use use) {
     if (!tiledImage_) return use(static_cast<StaticImage&>(image_).row(y), x, 0, count);
 
-    // A tile is committed whole, so it must hold every pixel that was written before.
+    // A tile is committed whole, so it must hold every pixel that was written before; but a refusal writes nothing.
+    const TilePosition first = tiledImage_->tilePositionOf(y, x);
+    requireTileToGive(first.row, first.column);
     if (commit) tiledImage_->passWritingTo(nullptr);
     const TileGrid& grid = tiledImage_->grid();
     for (int done = 0; done < count;) {

@@ -344,6 +344,8 @@ TEST_F(ContextTest, ARefusedTileWritesNothing) {
     context->acquireTile(0, 0, &tile);
     context->setPixel8(256, 0, 9);
     EXPECT_TRUE(throws<ImageContextException>(TileAlreadyAcquired, [&] { context->acquireTile(0, 2, &tile); }));
+    const std::uint8_t level = 3;
+    EXPECT_TRUE(throws<ImageContextException>(TileAlreadyAcquired, [&] { context->writeRow(0, 600, 1, &level); }));
     context->releaseTile();
     EXPECT_TRUE(throws<ImageContextException>(OutOfBounds, [&] { context->acquireTile(0, 3, &tile); }));
     EXPECT_EQ(log.columns, std::vector<int>());
