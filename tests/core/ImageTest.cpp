@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "core/image/StaticImage.h"
 #include "core/image/TiledImage.h"
 #include "core/rows/Decomposer.h"
@@ -50,6 +52,16 @@ TEST_F(Images, ConstructionRefusesWhatDoesNotFit) {
         Image({5, 5}, gray, PixelValue(ValueType::Rgba), TileClass::Default);
     }));
     EXPECT_TRUE(refuses(Construction::NullBuffer, [&] { Image(nullptr, {0, 0}, gray); }));
+    // A data type that no kernel knows leaves an image unable to fill or copy a pixel, whatever its model claims.
+    struct Unheard : DataModel {
+        Unheard() : DataModel(ColorKind::None, DataType{7}) {}
+        DataModel* clone() const override { return new Unheard(*this); }
+        bool isTileClassValid(TileClass /*tileClass*/) const override { return true; }
+    } unheard;
+    EXPECT_TRUE(refuses(Construction::InvalidTileClass, [&] { Image(&memory, {8, 1}, unheard); }));
+    EXPECT_TRUE(refuses(Construction::InvalidTileClass, [&] {
+        Image({8, 8}, unheard, PixelValue(unheard.valueType()), TileClass::Edge64);
+    }));
     const Image overBuffer(&memory, {8, 1}, gray);
     EXPECT_TRUE(refuses(Construction::SourceNotTiled, [&] { return Image(overBuffer); }));
     EXPECT_TRUE(throws<SystemException>(SystemException::TooLarge, [&] { blank({1'000'000, 1'000'000}); }));
@@ -93,6 +105,56 @@ TEST_F(Images, BothKindsRefuseARegionOutsideBeforeTouchingAnything) {
     EXPECT_EQ(createDecomposer(overBuffer.getImp(), own(rowsOf(ones, gray)).get(), {}, Orientation::TopDown, false,
                                PixelValue()),
               nullptr);
+}
+
+TEST_F(Images, BothKindsPassOverTheSameTransparentPixelsAtEveryDepth) {
+    RgbGrayModel clearLevels;
+    std::vector<std::uint32_t> entries(256);
+    for (int value = 0; value < 256; ++value) {
+        if (value % 3 == 0) clearLevels.clearAlpha(value);
+        entries[value] = rgba(value, 1, 2, value % 5 == 0 ? 0 : 255);
+    }
+    const RgbPaletteModel palette(256, entries.data());
+    const BitonalModel bitonal;
+    const RgbModel withAlpha(32), withoutAlpha(24);
+    const DataModel units16(ColorKind::None, DataType::Bits16), units64(ColorKind::None, DataType::Bits64);
+    const auto never = [](std::uint64_t /*pixel*/) { return false; };
+    const struct {
+        const DataModel& model;
+        std::uint64_t mask;  ///< of the pasted noise
+        std::function<bool(std::uint64_t)> isTransparent;
+    } cases[] = {
+        {bitonal, ~0ULL, never},
+        {clearLevels, ~0ULL, [](std::uint64_t level) { return level % 3 == 0; }},
+        {palette, ~0ULL, [](std::uint64_t index) { return index % 5 == 0; }},
+        {units16, ~0ULL, never},
+        {withAlpha, 0x01FFFFFF, [](std::uint64_t pixel) { return pixel >> 24 == 0; }},
+        {withoutAlpha, 0x01FFFFFF, never},
+        {units64, ~0ULL, never},
+    };
+    for (const auto& [model, mask, isTransparent] : cases) {
+        const int bits = model.bitsPerPixel();
+        SCOPED_TRACE(testing::Message() << bits << " bits of colour kind " << int(model.colorKind()));
+        Vector2i edge;
+        tileClassEdge(model.defaultTileClass(), edge.x, edge.y);
+        const Vector2i size = edge + Vector2i(37, 5);
+        const Vector2i origin = edge - Vector2i(21, 4);
+        const Raster before = Raster::noise(size, bits, 1);
+        const Raster rows = Raster::noise({40, 9}, bits, 2, mask);
+        Raster expected = before;
+        for (int y = 0; y < rows.size.y; ++y)
+            for (int x = 0; x < rows.size.x; ++x)
+                if (!isTransparent(rows.at(x, y))) expected.set(origin.x + x, origin.y + y, rows.at(x, y));
+
+        const Image tiled(rowsOf(before, model), TileClass::Default);
+        Bytes memory(std::size_t(computeRowBytes(size.x, model.dataType())) * size.y);
+        const Image overBuffer(memory.data(), size, model);
+        overBuffer->paste(rowsOf(before, model), {}, false);
+        for (const Image* image : {&tiled, &overBuffer}) {
+            (*image)->paste(rowsOf(rows, model), origin, true);
+            EXPECT_EQ(pixelsOf(*image), expected) << ((*image)->isStatic() ? "static" : "tiled");
+        }
+    }
 }
 
 TEST_F(Images, AnImageIsBuiltFromRowsInEveryOrder) {

@@ -130,7 +130,7 @@ TEST(KeyColorMapper, FoldsAllTransparentPixelsIntoOneKey) {
 
     const Raster colors = rowOf(32, {rgba(10, 20, 30, 0), rgba(10, 20, 30, 128), rgba(0, 1, 0)});
     EXPECT_EQ(drain(new KeyColorMapper(rowsOf(colors, RgbModel(32)))),
-              rowOf(32, {rgba(0, 1, 0, 0), rgba(10, 20, 30), 0}));
+              rowOf(32, {0, rgba(10, 20, 30, 128), rgba(0, 1, 0)}));
     EXPECT_EQ(drain(new KeyColorMapper(rowsOf(colors, RgbModel(24)))), colors);
 }
 

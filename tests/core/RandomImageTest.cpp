@@ -121,7 +121,7 @@ protected:
     void paste(bool transparent) {
         const Extent region = anyRegion();
         const auto isSkipped = [&](std::uint64_t pixel) {
-            if (type == DataType::Bits32) return storage == Storage::Static ? pixel >> 24 == 0 : pixel == 0;
+            if (type == DataType::Bits32) return pixel >> 24 == 0;
             return type == DataType::Bits8 && pixel < 2;
         };
         writeBoth(

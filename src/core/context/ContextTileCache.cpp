@@ -53,7 +53,15 @@ void ContextTileCache::turnTo(std::int64_t byte, int y, bool forWriting) {
                 .rowBytes = static_cast<std::uint64_t>(grid.rowBytes),
                 .firstRow = position.row * grid.edge,
                 .rows = static_cast<unsigned>(grid.edge),
-                .writable = tile->dirty};
+                .writable = tile->dirty,
+                .mirror = position == mirrored_ ? mirror_ : nullptr};
+}
+
+void ContextTileCache::mirrorWritesInto(std::uint8_t* copy, const TilePosition& position) {
+    if (!image_ || (copy == mirror_ && position == mirrored_)) return;
+    mirror_ = copy;
+    mirrored_ = position;
+    current_ = {};
 }
 
 ContextTileCache::CachedTile& ContextTileCache::vacateOldest() {

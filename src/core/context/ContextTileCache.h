@@ -28,25 +28,27 @@ public:
         const std::int64_t byte = byteOf<Unit>(x);
         if (!covers(byte, y)) turnTo(byte, y, false);
         if constexpr (std::is_same_v<Unit, bool>)
-            return loadBit(addressOf(byte, y), x & 7);
+            return loadBit(current_.data + offsetOf(byte, y), x & 7);
         else
-            return loadUnit<Unit>(addressOf(byte, y));
+            return loadUnit<Unit>(current_.data + offsetOf(byte, y));
     }
 
     template <class Unit>
     void write(int x, int y, Unit unit) {
         const std::int64_t byte = byteOf<Unit>(x);
         if (!covers(byte, y) || !current_.writable) turnTo(byte, y, true);
-        if constexpr (std::is_same_v<Unit, bool>)
-            storeBit(addressOf(byte, y), x & 7, unit);
-        else
-            storeUnit(addressOf(byte, y), 0, unit);
+        const std::ptrdiff_t offset = offsetOf(byte, y);
+        store(current_.data + offset, x, unit);
+        if (current_.mirror) store(current_.mirror + offset, x, unit);
     }
 
     /// Writes the changed copies back and drops them all.
     void flush();
     /// Makes any other cache over the tiled image write its changes back.
     void takeOverWriting() { image_->passWritingTo(this); }
+    /// Until this is called with null, units that are written into the tile at `position` go into `copy` as well, a
+    /// whole tile that is given out, so that committing it keeps them. Over a static image it does nothing.
+    void mirrorWritesInto(std::uint8_t* copy, const TilePosition& position = {});
 
 private:
     struct CachedTile {
@@ -64,7 +66,8 @@ private:
         std::uint64_t rowBytes = 0;
         int firstRow = 0;
         unsigned rows = 0;
-        bool writable = false;  ///< it may be changed without more ado
+        bool writable = false;           ///< it may be changed without more ado
+        std::uint8_t* mirror = nullptr;  ///< a copy of the same tile that is given out, or null
     };
 
     template <class Unit>
@@ -75,8 +78,15 @@ private:
         return static_cast<unsigned>(y - current_.firstRow) < current_.rows &&
                static_cast<std::uint64_t>(byte - current_.firstByte) < current_.rowBytes;
     }
-    std::uint8_t* addressOf(std::int64_t byte, int y) const {
-        return current_.data + (y - current_.firstRow) * current_.rowBytes + (byte - current_.firstByte);
+    std::ptrdiff_t offsetOf(std::int64_t byte, int y) const {
+        return static_cast<std::ptrdiff_t>((y - current_.firstRow) * current_.rowBytes + (byte - current_.firstByte));
+    }
+    template <class Unit>
+    static void store(std::uint8_t* address, int x, Unit unit) {
+        if constexpr (std::is_same_v<Unit, bool>)
+            storeBit(address, x & 7, unit);
+        else
+            storeUnit(address, 0, unit);
     }
 
     void turnTo(std::int64_t byte, int y, bool forWriting);
@@ -94,6 +104,8 @@ private:
     std::size_t oldest_ = 0;
     std::vector<CachedTile*> copies_;  ///< by tile index
     Window current_;
+    std::uint8_t* mirror_ = nullptr;
+    TilePosition mirrored_;
 };
 
 }  // namespace Orvo

@@ -33,6 +33,12 @@ void ImageContextImp::requireTile(int tileRow, int tileColumn) const {
     if (!Extent({}, {grid.across, grid.down}).contains({tileColumn, tileRow})) failAsOutOfBounds();
 }
 
+void ImageContextImp::requireTileToGive(int tileRow, int tileColumn) const {
+    if (!tiledImage_) return;
+    if (acquired_) fail<ImageContextException>("Tile Already Allocated", ImageContextException::TileAlreadyAcquired);
+    requireTile(tileRow, tileColumn);
+}
+
 PixelValue ImageContextImp::getValue(int x, int y) {
     switch (valueType_) {
         case ValueType::Unit1:
@@ -66,7 +72,9 @@ template <class Use>
 void ImageContextImp::forEachPiece(int y, int x, int count, bool commit, Use use) {
     if (!tiledImage_) return use(static_cast<StaticImage&>(image_).row(y), x, 0, count);
 
-    // A tile is committed whole, so it must hold every pixel that was written before.
+    // A tile is committed whole, so it must hold every pixel that was written before; but a refusal writes nothing.
+    const TilePosition first = tiledImage_->tilePositionOf(y, x);
+    requireTileToGive(first.row, first.column);
     if (commit) tiledImage_->passWritingTo(nullptr);
     const TileGrid& grid = tiledImage_->grid();
     for (int done = 0; done < count;) {
@@ -107,8 +115,7 @@ bool ImageContextImp::acquireTile(int tileRow, int tileColumn, void** data) {
         *data = static_cast<StaticImage&>(image_).row(0);
         return true;
     }
-    if (acquired_) fail<ImageContextException>("Tile Already Allocated", ImageContextException::TileAlreadyAcquired);
-    requireTile(tileRow, tileColumn);
+    requireTileToGive(tileRow, tileColumn);
     if (writable_) cache_.takeOverWriting();
     if (!acquiredBytes_.data()) acquiredBytes_.resize(tiledImage_->tileBytes());
 
@@ -116,8 +123,15 @@ bool ImageContextImp::acquireTile(int tileRow, int tileColumn, void** data) {
     LockLease lease = tiledImage_->acquireTileForRead(position);
     tiledImage_->readTile(position, acquiredBytes_.data());
     acquired_ = {position, std::move(lease)};
+    // Units written meanwhile go into the copy too, or committing it would undo them.
+    if (writable_) cache_.mirrorWritesInto(acquiredBytes_.data(), position);
     *data = acquiredBytes_.data();
     return true;
+}
+
+void ImageContextImp::releaseTile() {
+    acquired_.reset();
+    cache_.mirrorWritesInto(nullptr);
 }
 
 bool ImageContextImp::commitTile() {

@@ -26,7 +26,7 @@ public:
     void fillRow(int y, int x, int count, PixelValue value) override;
 
     bool acquireTile(int tileRow, int tileColumn, void** data) override;
-    void releaseTile() final { acquired_.reset(); }
+    void releaseTile() final;
     bool commitTile() final;
     bool tileHasData(int tileRow, int tileColumn) final;
 
@@ -35,6 +35,8 @@ protected:
 
     [[noreturn]] static void failAsOutOfBounds();
     void requireWritable() const;
+    /// Throws unless a tiled image has that tile and none is given out yet.
+    void requireTileToGive(int tileRow, int tileColumn) const;
     bool isWritable() const { return writable_; }
 
     ContextTileCache cache_;

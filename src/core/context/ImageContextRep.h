@@ -45,7 +45,8 @@ public:
     virtual void writeRow(int y, int x, int count, const void* source) = 0;
     virtual void fillRow(int y, int x, int count, PixelValue value) = 0;
 
-    /// Gives out a copy of a tile, one at a time. A static image gives out its buffer itself, any number of times.
+    /// Gives out a copy of a tile, one at a time. Units that are written into that tile meanwhile go into the copy as
+    /// well. A static image gives out its buffer itself, any number of times.
     virtual bool acquireTile(int tileRow, int tileColumn, void** data) = 0;
     /// Drops the copy.
     virtual void releaseTile() = 0;

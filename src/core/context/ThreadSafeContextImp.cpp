@@ -38,7 +38,11 @@ void ThreadSafeContextImp::fillRow(int y, int x, int count, PixelValue value) {
 }
 
 bool ThreadSafeContextImp::acquireTile(int tileRow, int tileColumn, void** data) {
-    if (isWritable()) flush();
+    // The copy is to hold every unit written before, but a call that is refused writes nothing.
+    if (isWritable()) {
+        requireTileToGive(tileRow, tileColumn);
+        flush();
+    }
     return ContextWithUnits::acquireTile(tileRow, tileColumn, data);
 }
 

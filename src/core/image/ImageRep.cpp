@@ -16,6 +16,11 @@ bool liesWithin(int start, int length, int limit) {
     return length >= 0 && start >= 0 && start < limit && last >= 0 && last < limit;
 }
 
+/// The kernels know the five data types and no other, so an image of another could neither fill nor copy a pixel.
+bool hasKernels(DataType type) {
+    return type >= DataType::Bits1 && type <= DataType::Bits64;
+}
+
 }  // namespace
 
 ImageImp::ImageImp(std::string_view className) : contexts_(*session().runTime()), className_(className) {}
@@ -30,6 +35,8 @@ void ImageImp::failAsIncompatible(std::string_view operation) const {
 
 void ImageImp::describe(const Vector2i& size, const DataModel& model) {
     if (size.x <= 0 || size.y <= 0) failConstruction(ImageConstructionException::InvalidSize);
+    // No tile class suits such a type, whatever the model says.
+    if (!hasKernels(model.dataType())) failConstruction(ImageConstructionException::InvalidTileClass);
     model_.reset(model.clone());
     size_ = size;
     fill_ = PixelValue(model.valueType());
@@ -77,7 +84,6 @@ Rows ImageImp::fitForBlend(Rows rows) const {
 
 bool ImageImp::prepareTransparency(Rows& rows, PixelValue& key) {
     if (!hasTransparency(rows->dataModel())) return false;
-    if (rows->dataModel().colorKind() == ColorKind::Rgb) return true;
     auto mapper = chain<KeyColorMapper>(std::move(rows));
     key = mapper->keyValue();
     rows = std::move(mapper);

@@ -73,7 +73,8 @@ public:
     virtual RowProviderInterface* read(const Vector2i& size, const Vector2i& origin) = 0;
     /// Gives every pixel the fill value.
     virtual void clear() = 0;
-    /// Converts the rows to the image's model. With `transparent`, their transparent pixels leave the image as it is.
+    /// Converts the rows to the image's model. With `transparent`, their transparent pixels leave the image as it is:
+    /// those of an alpha of 0 where the model has alpha, or of a gray level or palette entry whose alpha is 0.
     virtual void paste(RowProviderInterface* rows, const Vector2i& origin, bool transparent) = 0;
     /// Like paste(), with an opacity from 0 to 255. Only for an RGB image, whose own alpha stays.
     virtual void blend(RowProviderInterface* rows, const Vector2i& origin, int alpha, bool transparent) = 0;
@@ -111,14 +112,15 @@ protected:
     explicit ImageImp(std::string_view className);
 
     [[noreturn]] static void failConstruction(ImageConstructionException::Code code);
-    /// Sets the size and the model, with a fill value of zero.
+    /// Sets the size and the model, with a fill value of zero. Refuses a data type that has no kernels.
     void describe(const Vector2i& size, const DataModel& model);
     void requireInside(const Vector2i& size, const Vector2i& origin, std::string_view operation) const;
     /// Rows that are to be pasted or blended, in the image's model.
     Rows fitForPaste(Rows rows) const { return fit(std::move(rows), "paste"); }
     Rows fitForBlend(Rows rows) const;
-    /// Prepares rows for a transparent paste. Answers false when none of their pixels can be transparent; for
-    /// palette and gray rows otherwise stores the `key` that all transparent pixels will have.
+    /// Prepares rows for a transparent paste. Answers false when none of their pixels can be transparent; otherwise
+    /// gives all transparent pixels one value and stores it in `key`, so that the kernels of every depth pass over
+    /// the same pixels.
     static bool prepareTransparency(Rows& rows, PixelValue& key);
 
     Vector2i size_;

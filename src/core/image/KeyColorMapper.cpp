@@ -2,6 +2,7 @@
 
 #include <orvo/ColorModels.h>
 
+#include <bit>
 #include <bitset>
 
 #include "core/Bytes.h"
@@ -9,7 +10,7 @@
 namespace Orvo {
 namespace {
 
-constexpr RgbaEntry rgbKey{0, 1, 0, 0};
+constexpr auto alphaBits = std::bit_cast<std::uint32_t>(RgbaEntry{0, 0, 0, 255});
 
 std::bitset<256> transparentValues(const DataModel& model) {
     const auto* palette = dynamic_cast<const RgbPaletteModel*>(&model);
@@ -18,12 +19,6 @@ std::bitset<256> transparentValues(const DataModel& model) {
     for (int value = 0; value < 256; ++value)
         values[value] = (palette && palette->alpha(value) == 0) || (gray && gray->alpha(value) == 0);
     return values;
-}
-
-RgbaEntry keyed(RgbaEntry pixel) {
-    if (pixel.a == 0) return rgbKey;
-    const bool resemblesKey = RgbaEntry{pixel.r, pixel.g, pixel.b, 0} == rgbKey;
-    return resemblesKey ? RgbaEntry{} : RgbaEntry{pixel.r, pixel.g, pixel.b, 255};
 }
 
 }  // namespace
@@ -35,7 +30,7 @@ bool hasTransparency(const DataModel& model) {
 KeyColorMapper::KeyColorMapper(RowProviderInterface* input) : InPlaceFilter(input) {
     const DataModel& model = dataModel();
     active_ = hasTransparency(model);
-    key_ = PixelValue::of(model.valueType(), model.colorKind() == ColorKind::Rgb ? rgbKey : RgbaEntry{});
+    key_ = PixelValue::of(model.valueType(), RgbaEntry{});
 
     const std::bitset<256> transparent = transparentValues(model);
     for (int value = 255; value >= 0; --value)
@@ -45,10 +40,16 @@ KeyColorMapper::KeyColorMapper(RowProviderInterface* input) : InPlaceFilter(inpu
 
 void KeyColorMapper::changeRow(std::uint8_t* row, int width) {
     if (!active_) return;
-    if (dataModel().colorKind() == ColorKind::Rgb)
-        for (int x = 0; x < width; ++x) storeUnit(row, x, keyed(loadUnit<RgbaEntry>(row, x)));
-    else
+    if (dataModel().colorKind() == ColorKind::Rgb) {
+        // The key has alpha 0 too, so no pixel that is seen can be taken for it. Storing every pixel lets the compiler
+        // use vectors, where a branch on random alphas would be mispredicted half the time.
+        for (int x = 0; x < width; ++x) {
+            const auto pixel = loadUnit<std::uint32_t>(row, x);
+            storeUnit(row, x, (pixel & alphaBits) == 0 ? 0 : pixel);
+        }
+    } else {
         for (int x = 0; x < width; ++x) row[x] = remap_[row[x]];
+    }
 }
 
 }  // namespace Orvo

@@ -9,7 +9,8 @@ namespace Orvo {
 /// Whether a model has an alpha channel, or a palette entry or gray level of alpha 0.
 bool hasTransparency(const DataModel& model);
 
-/// Gives all transparent pixels one value, so that a kernel that knows only one key can pass over them.
+/// Gives all transparent pixels one value, so that a kernel that knows only one key can pass over them. An RGB pixel
+/// of alpha 0 becomes all zeros, and the others stay as they are.
 class KeyColorMapper final : public InPlaceFilter {
 public:
     explicit KeyColorMapper(RowProviderInterface* input);

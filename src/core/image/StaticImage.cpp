@@ -66,22 +66,20 @@ void StaticImage::writeRows(RowProviderInterface& rows, const Vector2i& origin, 
 }
 
 void StaticImage::paste(RowProviderInterface* rows, const Vector2i& origin, bool transparent) {
-    Rows source = fitForPaste(Rows(rows));
-    requireInside(source->size(), origin, "paste");
-    PixelValue key = fill_;
-    if (transparent)
-        transparent =
-            model_->colorKind() == ColorKind::Rgb ? hasTransparency(*model_) : prepareTransparency(source, key);
-    writeRows(*source, origin, Orientation::TopDown,
-              transparent ? owned(createPixelCopier(model_->dataType(), true, &key)) : nullptr);
+    pasteRows(rows, origin, transparent, Orientation::TopDown);
 }
 
 void StaticImage::pasteBottomUp(RowProviderInterface* rows, const Vector2i& origin, bool transparent) {
+    pasteRows(rows, origin, transparent, Orientation::BottomUp);
+}
+
+void StaticImage::pasteRows(RowProviderInterface* rows, const Vector2i& origin, bool transparent,
+                            Orientation orientation) {
     Rows source = fitForPaste(Rows(rows));
     requireInside(source->size(), origin, "paste");
-    PixelValue key = fill_;
+    PixelValue key;
     transparent = transparent && prepareTransparency(source, key);
-    writeRows(*source, origin, Orientation::BottomUp,
+    writeRows(*source, origin, orientation,
               transparent ? owned(createPixelCopier(model_->dataType(), true, &key)) : nullptr);
 }
 

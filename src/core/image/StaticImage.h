@@ -30,7 +30,6 @@ public:
 
     RowProviderInterface* readOriented(const Vector2i& size, const Vector2i& origin, Orientation orientation) override;
     void clear() override;
-    /// The transparent pixels of RGB rows are those of alpha 0, and count only when the image itself has alpha.
     void paste(RowProviderInterface* rows, const Vector2i& origin, bool transparent) override;
     void blend(RowProviderInterface* rows, const Vector2i& origin, int alpha, bool transparent) override;
     /// The first row becomes column 0, and `origin.x` is the image row at which the columns start.
@@ -46,6 +45,8 @@ public:
     std::uint8_t* row(int y) const { return buffer_ + std::ptrdiff_t{y} * rowBytes_; }
 
 private:
+    /// Pastes from the top down, or from the bottom up.
+    void pasteRows(RowProviderInterface* rows, const Vector2i& origin, bool transparent, Orientation orientation);
     /// Writes the rows through `copier`, or where that is null as they are.
     void writeRows(RowProviderInterface& rows, const Vector2i& origin, Orientation orientation,
                    std::unique_ptr<PixelCopier> copier);

@@ -38,7 +38,6 @@ public:
     /// Null for an orientation that is not known.
     RowProviderInterface* readOriented(const Vector2i& size, const Vector2i& origin, Orientation orientation) override;
     void clear() override;
-    /// The transparent pixels of RGB rows are those whose four bytes are all zero.
     void paste(RowProviderInterface* rows, const Vector2i& origin, bool transparent) override;
     void blend(RowProviderInterface* rows, const Vector2i& origin, int alpha, bool transparent) override;
     void pasteColumns(RowProviderInterface* rows, const Vector2i& origin) override;

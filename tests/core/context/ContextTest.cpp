@@ -152,9 +152,18 @@ private:
         row.set(at_.x % edges.x, 0, pixel);
         std::ranges::copy(row.bytes, bytes);
 
+        // A pixel that is set while the tile is out stays set, whatever becomes of the copy.
+        const bool setsPixel = below(2);
+        const Vector2i corner(at_.x / edges.x * edges.x, at_.y / edges.y * edges.y);
+        const Vector2i other(std::min(corner.x + below(edges.x), pixels_.size.x - 1),
+                             std::min(corner.y + below(edges.y), pixels_.size.y - 1));
+        const std::uint64_t otherPixel = randomUnit(bits_);
+        if (setsPixel) context.setValue(other.x, other.y, PixelValue::of(image_->dataModel().valueType(), otherPixel));
+
         const bool commit = below(2);
         commit ? void(context.commitTile()) : context.releaseTile();
         if (commit || image_->isStatic()) pixels_.set(at_.x, at_.y, pixel);
+        if (setsPixel) pixels_.set(other.x, other.y, otherPixel);
     }
 
     void paste() {
@@ -304,6 +313,44 @@ TEST_F(ContextTest, WritesBackOnlyChangedTilesAndOnlyAsTheyLeave) {
         context.reset();
         EXPECT_EQ(log.columns, std::vector({0, 2}));
     }
+}
+
+TEST_F(ContextTest, PixelsSetWhileATileIsOutOutliveItsCommit) {
+    for (const bool direct : {false, true}) {
+        for (const bool commit : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "direct " << direct << ", commit " << commit);
+            const Image image({300, 20}, RgbGrayModel(), gray(7), TileClass::Default);
+            const Context context = direct ? directContextOf(image, 2) : contextOf(image, ContextAccess::Write);
+            void* tile = nullptr;
+            context->acquireTile(0, 0, &tile);
+            static_cast<std::uint8_t*>(tile)[0] = 5;
+            context->setPixel8(1, 1, 42);
+            context->setPixel8(257, 1, 43);
+            commit ? void(context->commitTile()) : context->releaseTile();
+            context->flush();
+            EXPECT_EQ(drain(image->read({2, 1}, {0, 0})), rowOf(8, {commit ? 5U : 7U, 7}));
+            EXPECT_EQ(drain(image->read({2, 1}, {0, 1})), rowOf(8, {7, 42}));
+            EXPECT_EQ(drain(image->read({1, 1}, {257, 1})), rowOf(8, {43}));
+        }
+    }
+}
+
+TEST_F(ContextTest, ARefusedTileWritesNothing) {
+    const Image image({3 * 256, 4}, RgbGrayModel(), gray(7), TileClass::Default);
+    WriteLog log;
+    image->addReactor(&log);
+    const Context context = contextOf(image, ContextAccess::Write);
+    void* tile = nullptr;
+    context->acquireTile(0, 0, &tile);
+    context->setPixel8(256, 0, 9);
+    EXPECT_TRUE(throws<ImageContextException>(TileAlreadyAcquired, [&] { context->acquireTile(0, 2, &tile); }));
+    const std::uint8_t level = 3;
+    EXPECT_TRUE(throws<ImageContextException>(TileAlreadyAcquired, [&] { context->writeRow(0, 600, 1, &level); }));
+    context->releaseTile();
+    EXPECT_TRUE(throws<ImageContextException>(OutOfBounds, [&] { context->acquireTile(0, 3, &tile); }));
+    EXPECT_EQ(log.columns, std::vector<int>());
+    context->flush();
+    EXPECT_EQ(log.columns, std::vector({1}));
 }
 
 TEST_F(ContextTest, ClearingTheImageReachesEveryCopy) {
