@@ -13,7 +13,7 @@ namespace {
 /// Far beyond any file, yet so low that no transfer from there overflows an offset.
 constexpr toff_t farthestPosition = std::numeric_limits<std::int64_t>::max() / 2;
 
-int swallowMessage(TIFF*, void*, const char*, const char*, va_list) {
+int swallowWarning(TIFF*, void*, const char*, const char*, va_list) {
     return 1;
 }
 
@@ -45,13 +45,18 @@ toff_t TiffFile::seek(thandle_t client, toff_t distance, int origin) {
     return position;
 }
 
+int TiffFile::countError(TIFF*, void* client, const char*, const char*, va_list) {
+    ++static_cast<TiffFile*>(client)->errors_;
+    return 1;
+}
+
 bool TiffFile::openHandle(const char* mode) {
     const std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)> options(TIFFOpenOptionsAlloc(),
                                                                                    TIFFOpenOptionsFree);
     if (!options) throw std::bad_alloc();
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), limits::decoderMemory);
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), swallowMessage, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), swallowMessage, nullptr);
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), countError, this);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), swallowWarning, nullptr);
 
     const auto close = [](thandle_t) { return 0; };
     const auto sizeOf = [](thandle_t client) -> toff_t { return static_cast<TiffFile*>(client)->size(); };
