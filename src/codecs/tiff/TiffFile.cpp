@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "core/Limits.h"
@@ -82,6 +83,20 @@ std::optional<int> TiffFile::alphaSample() const {
         types, [](int type) { return type == EXTRASAMPLE_UNSPECIFIED || type == EXTRASAMPLE_UNASSALPHA; });
     if (colorBits() != 24 || alpha == types.end()) return std::nullopt;
     return shortField(TIFFTAG_SAMPLESPERPIXEL) - static_cast<int>(types.end() - alpha);
+}
+
+std::vector<std::uint8_t> TiffFile::colorMap(int count) const {
+    std::array<const std::uint16_t*, 3> maps{};
+    if (TIFFGetField(handle_, TIFFTAG_COLORMAP, &maps[0], &maps[1], &maps[2]) != 1) return {};
+    // Some writers store 8-bit values where 16-bit ones belong.
+    int shift = 0;
+    for (const std::uint16_t* map : maps)
+        if (std::any_of(map, map + count, [](int value) { return value > 255; })) shift = 8;
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(3 * count);
+    for (int i = 0; i < count; ++i)
+        for (const std::uint16_t* map : maps) rgb.push_back(map[i] >> shift);
+    return rgb;
 }
 
 }  // namespace Orvo

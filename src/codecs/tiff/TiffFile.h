@@ -43,6 +43,8 @@ public:
     std::int64_t colorBits() const;
     /// Which sample of a 24-bit colour is its alpha.
     std::optional<int> alphaSample() const;
+    /// The first `count` colours of the ColorMap, which must have as many, as bytes R, G, B; none without a ColorMap.
+    std::vector<std::uint8_t> colorMap(int count) const;
 
     /// A tag that libtiff has no part in, or null.
     virtual std::unique_ptr<TiffPrivateTag> rawTag(std::uint16_t tag) const = 0;
