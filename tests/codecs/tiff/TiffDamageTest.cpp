@@ -31,7 +31,7 @@ TEST_F(TiffDamage, AFileThatShrinksFailsUntilItIsWholeAgain) {
 }
 
 TEST_F(TiffDamage, PixelsThatCannotBeFetchedAreNeverMadeUp) {
-    const auto longs = [](std::vector<std::uint32_t> values) { return Handmade::Tag(TIFF_LONG, values); };
+    const auto longs = [](const std::vector<std::uint32_t>& values) { return Handmade::Tag(TIFF_LONG, values); };
     const std::map<int, Handmade::Tag> cases[] = {
         {{TIFFTAG_COMPRESSION, COMPRESSION_LZW}},
         {{TIFFTAG_COMPRESSION, 54321}},
