@@ -1,3 +1,6 @@
+#include <tiffio.h>
+
+#include <array>
 #include <cstring>
 
 #include "Host.h"
@@ -39,6 +42,22 @@ private:
     std::size_t position_ = 0;
     int references_ = 0;
 };
+
+/// A TIFF whose 1-bit pixels are indices into two colours.
+void writeOneBitPalette(const std::string& path, const Raster& bits, const std::array<std::uint32_t, 2>& colors) {
+    const std::unique_ptr<TIFF, decltype(&TIFFClose)> tiff(TIFFOpen(path.c_str(), "w"), TIFFClose);
+    TIFFSetField(tiff.get(), TIFFTAG_IMAGEWIDTH, bits.size.x);
+    TIFFSetField(tiff.get(), TIFFTAG_IMAGELENGTH, bits.size.y);
+    TIFFSetField(tiff.get(), TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(tiff.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+    std::array<std::uint16_t, 6> maps{};
+    for (int i = 0; i < 6; ++i) maps[i] = (colors[i % 2] >> 8 * (i / 2) & 0xFF) * 257;
+    TIFFSetField(tiff.get(), TIFFTAG_COLORMAP, &maps[0], &maps[2], &maps[4]);
+    for (int y = 0; y < bits.size.y; ++y) {
+        Bytes row(bits.row(y), bits.row(y) + bits.rowBytes());
+        ASSERT_EQ(TIFFWriteScanline(tiff.get(), row.data(), y, 0), 1);
+    }
+}
 
 class Bitmaps : public HostTest {
 protected:
@@ -100,6 +119,20 @@ TEST_F(Bitmaps, IndicesKeepTheirDepthUnlessColoursAreAskedFor) {
         EXPECT_EQ(take(), expected.kind == ColorKind::Bitonal ? expected.image : inColor);
         ASSERT_EQ(CreateCompatibleBitmap(bitmap, memory.data(), &screen), Success);
         EXPECT_EQ(take(), inColor);
+    }
+}
+
+TEST_F(Bitmaps, AOneBitTiffPaletteShowsItsOwnColours) {
+    const Raster bits = Raster::noise({13, 5}, 1);
+    std::string path = scratch.path("image.tif");
+    for (const std::array<std::uint32_t, 2> colors : {std::array{rgba(0, 0, 0), rgba(255, 255, 255)},
+                                                      {rgba(255, 255, 255), rgba(0, 0, 0)},
+                                                      {rgba(255, 0, 0), rgba(0, 0, 255)}}) {
+        writeOneBitPalette(path, bits, colors);
+        const Raster expected = colored(bits, [&](std::uint64_t index) { return colors.at(index); });
+        EXPECT_EQ(view(*connect(path)), expected);
+        ASSERT_EQ(CreateCompatibleBitmap(bitmap, path.data(), &screen), Success);
+        EXPECT_EQ(take(), colored(expected, swapped));
     }
 }
 

@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "Host.h"
+#include "support/DamagedTiff.h"
 
 namespace Orvo::test {
 namespace {
@@ -109,6 +110,24 @@ TEST_F(Connecting, ALargeImageGoesOnReadingFromItsCopy) {
     const Raster large = Raster::opaqueNoise({1100, 1000});
     const Pipe pipe = connect(encoded("BMP", large));
     EXPECT_EQ(view(*pipe, {.offset = {-1000, -900}, .region = {100, 100}}), large.cut({1000, 900}, {100, 100}));
+}
+
+TEST_F(Connecting, DataThatLibtiffReportsAsDamagedFailAndPrintNothing) {
+    std::string path = scratch.path("image.tif");
+    for (const DamagedTiff& damaged : {DamagedTiff::fax(), DamagedTiff::jpeg()}) {
+        damaged.write(path, false);
+        const int layout = damaged.picture.bits == 1 ? BitonalLayout : RgbaLayout;
+        EXPECT_EQ(view(*connect(path), {layout}), damaged.decode(path));
+
+        damaged.write(path);
+        ASSERT_GT(damaged.reportsByStrip(path)[damaged.damagedStrip].errors, 0);
+        testing::internal::CaptureStderr();
+        ImagePipe* pipe = nullptr;
+        EXPECT_EQ(Connect(path.data(), pipe), Failure);
+        HBITMAP bitmap = nullptr;
+        EXPECT_EQ(CreateBitmap(bitmap, path.data(), true), Failure);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
 }
 
 }  // namespace

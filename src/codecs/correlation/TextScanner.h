@@ -12,7 +12,7 @@ public:
     explicit TextScanner(std::string_view text) : rest_(text) {}
 
     bool expect(char symbol);
-    /// A number that no double can hold is read as a NaN.
+    /// A number too large for any double is read as a NaN, one too small for any but zero as a zero of its sign.
     bool read(double& value);
     bool read(std::int32_t& value);
 

@@ -54,9 +54,14 @@ GeoTiffKeys::GeoTiffKeys(const TiffFile& file, const Vector2i& imageSize) : imag
 }
 
 std::optional<WorldCorners> GeoTiffKeys::corners() const {
-    WorldCorners corners{{0, imageSize_.y}, {0, 0}, {imageSize_.x, imageSize_.y}};
+    if (!keys_) return std::nullopt;
+    // Raster coordinates (0, 0) name the centre of the first pixel when pixels are points, else its upper-left corner.
+    unsigned short rasterType = RasterPixelIsArea;
+    LIBGEOTIFF(GTIFKeyGetSHORT)(keys_.get(), GTRasterTypeGeoKey, &rasterType, 0, 1);
+    const Vector2d origin = rasterType == RasterPixelIsPoint ? Vector2d(-0.5, -0.5) : Vector2d();
+    WorldCorners corners{origin + Vector2d(0, imageSize_.y), origin, origin + Vector2d(imageSize_.x, imageSize_.y)};
     for (Vector2d* corner : {&corners.lowerLeft, &corners.upperLeft, &corners.lowerRight})
-        if (!keys_ || !LIBGEOTIFF(GTIFImageToPCS)(keys_.get(), &corner->x, &corner->y)) return std::nullopt;
+        if (!LIBGEOTIFF(GTIFImageToPCS)(keys_.get(), &corner->x, &corner->y)) return std::nullopt;
     return corners;
 }
 

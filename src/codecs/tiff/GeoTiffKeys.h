@@ -20,7 +20,8 @@ public:
     GeoTiffKeys(const TiffFile& file, const Vector2i& imageSize);
 
     const Vector2i& imageSize() const { return imageSize_; }
-    /// Nothing when the tags or the keys are missing or damaged.
+    /// The outer corners of the image, whether its pixels stand for areas or for points. Nothing when the tags or the
+    /// keys are missing or damaged.
     std::optional<WorldCorners> corners() const;
     /// libgeotiff's name for the projected coordinate system. Ask only when there are corners.
     std::string projectedSystem() const;

@@ -64,7 +64,8 @@ bool TiffDecoder::isPlausible(const TiffDirectory& directory, const TiffLayout& 
             std::cmp_less_equal(heldAtOnce / limits::tiffExpansion, directory.fileSize()));
 }
 
-TiffDecoder::TiffDecoder(const TiffInputFile& file, const TiffLayout& layout) : file_(file.reopen()), layout_(layout) {
+TiffDecoder::TiffDecoder(const TiffInputFile& file, const TiffLayout& layout)
+    : file_(file.reopen()), layout_(layout), errorsBefore_(file_->errorCount()) {
     // The file may have changed since the frame was opened, and libtiff does not ask how large a row's buffer is.
     const std::uint64_t rowBytes =
         layout.tiled ? TIFFTileRowSize64(file_->handle()) : TIFFScanlineSize64(file_->handle());
@@ -132,7 +133,7 @@ std::uint32_t TiffDecoder::indexOf(int blockRow, int blockColumn) const {
 }
 
 void TiffDecoder::check(bool succeeded) const {
-    if (!succeeded || file_->hasFailed()) failAsCorrupt();
+    if (!succeeded || file_->hasFailed() || file_->errorCount() > errorsBefore_) failAsCorrupt();
 }
 
 }  // namespace Orvo

@@ -39,6 +39,8 @@ private:
 
     std::unique_ptr<TiffInputFile> file_;
     const TiffLayout& layout_;
+    /// Those that libtiff reported while it opened the directory. Any further one means that a read has failed.
+    int errorsBefore_;
 };
 
 }  // namespace Orvo

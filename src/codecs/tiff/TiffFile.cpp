@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "core/Limits.h"
@@ -13,7 +14,7 @@ namespace {
 /// Far beyond any file, yet so low that no transfer from there overflows an offset.
 constexpr toff_t farthestPosition = std::numeric_limits<std::int64_t>::max() / 2;
 
-int swallowMessage(TIFF*, void*, const char*, const char*, va_list) {
+int swallowWarning(TIFF*, void*, const char*, const char*, va_list) {
     return 1;
 }
 
@@ -45,13 +46,18 @@ toff_t TiffFile::seek(thandle_t client, toff_t distance, int origin) {
     return position;
 }
 
+int TiffFile::countError(TIFF*, void* client, const char*, const char*, va_list) {
+    ++static_cast<TiffFile*>(client)->errors_;
+    return 1;
+}
+
 bool TiffFile::openHandle(const char* mode) {
     const std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)> options(TIFFOpenOptionsAlloc(),
                                                                                    TIFFOpenOptionsFree);
     if (!options) throw std::bad_alloc();
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), limits::decoderMemory);
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), swallowMessage, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), swallowMessage, nullptr);
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), countError, this);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), swallowWarning, nullptr);
 
     const auto close = [](thandle_t) { return 0; };
     const auto sizeOf = [](thandle_t client) -> toff_t { return static_cast<TiffFile*>(client)->size(); };
@@ -77,6 +83,20 @@ std::optional<int> TiffFile::alphaSample() const {
         types, [](int type) { return type == EXTRASAMPLE_UNSPECIFIED || type == EXTRASAMPLE_UNASSALPHA; });
     if (colorBits() != 24 || alpha == types.end()) return std::nullopt;
     return shortField(TIFFTAG_SAMPLESPERPIXEL) - static_cast<int>(types.end() - alpha);
+}
+
+std::vector<std::uint8_t> TiffFile::colorMap(int count) const {
+    std::array<const std::uint16_t*, 3> maps{};
+    if (TIFFGetField(handle_, TIFFTAG_COLORMAP, &maps[0], &maps[1], &maps[2]) != 1) return {};
+    // Some writers store 8-bit values where 16-bit ones belong.
+    int shift = 0;
+    for (const std::uint16_t* map : maps)
+        if (std::any_of(map, map + count, [](int value) { return value > 255; })) shift = 8;
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(3 * count);
+    for (int i = 0; i < count; ++i)
+        for (const std::uint16_t* map : maps) rgb.push_back(map[i] >> shift);
+    return rgb;
 }
 
 }  // namespace Orvo

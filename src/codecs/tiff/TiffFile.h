@@ -22,6 +22,9 @@ public:
     TIFF* handle() const { return handle_; }
     /// Whether the system has failed a read or a write. libtiff passes over some of these in silence.
     bool hasFailed() const { return failed_; }
+    /// The errors that libtiff has reported on the handle. Some of its decoders report damaged data in this way
+    /// alone, and still answer that they decoded all of it.
+    int errorCount() const { return errors_; }
 
     /// The value of a tag that has a single one, or else libtiff's default for it. `Value` must be the type that
     /// libtiff has for the tag.
@@ -40,6 +43,8 @@ public:
     std::int64_t colorBits() const;
     /// Which sample of a 24-bit colour is its alpha.
     std::optional<int> alphaSample() const;
+    /// The first `count` colours of the ColorMap, which must have as many, as bytes R, G, B; none without a ColorMap.
+    std::vector<std::uint8_t> colorMap(int count) const;
 
     /// A tag that libtiff has no part in, or null.
     virtual std::unique_ptr<TiffPrivateTag> rawTag(std::uint16_t tag) const = 0;
@@ -67,10 +72,12 @@ private:
     template <auto move>
     static tmsize_t transfer(thandle_t client, void* bytes, tmsize_t count);
     static toff_t seek(thandle_t client, toff_t distance, int origin);
+    static int countError(TIFF*, void* client, const char*, const char*, va_list);
 
     TIFF* handle_ = nullptr;
     std::int64_t position_ = 0;
     bool failed_ = false;
+    int errors_ = 0;
 };
 
 }  // namespace Orvo

@@ -28,6 +28,12 @@ DataType dataTypeOf(int bits) {
     return bits <= 32 ? DataType::Bits32 : DataType::Bits64;
 }
 
+/// Whether the two colours of a 1-bit palette are those of a bitonal image, which has no more than its bits.
+bool isBlackAndWhite(const TiffFile& file) {
+    const std::vector<std::uint8_t> map = file.colorMap(2);
+    return map.empty() || map == std::vector<std::uint8_t>{0, 0, 0, 255, 255, 255};
+}
+
 ColorKind colorKindOf(const TiffFile& file, const TiffLayout& layout) {
     const int bits = layout.bitsPerPixel;
     const ColorKind rgb = bits == 24 || bits == 32 ? ColorKind::Rgb : ColorKind::None;
@@ -36,7 +42,8 @@ ColorKind colorKindOf(const TiffFile& file, const TiffLayout& layout) {
         case PHOTOMETRIC_MINISBLACK:
             return bits == 1 ? ColorKind::Bitonal : bits == 8 ? ColorKind::Gray : ColorKind::None;
         case PHOTOMETRIC_PALETTE:
-            return bits == 1 ? ColorKind::Bitonal : bits == 4 || bits == 8 ? ColorKind::Palette : ColorKind::None;
+            if (bits == 1) return isBlackAndWhite(file) ? ColorKind::Bitonal : ColorKind::Palette;
+            return bits == 4 || bits == 8 ? ColorKind::Palette : ColorKind::None;
         case PHOTOMETRIC_RGB: return rgb;
         case PHOTOMETRIC_YCBCR: return layout.compression == COMPRESSION_JPEG ? rgb : ColorKind::None;
         default: return ColorKind::None;
@@ -60,7 +67,8 @@ TiffConversion conversionOf(const TiffFile& file, const TiffLayout& layout) {
     const std::int64_t extraSamples = std::ssize(file.extraSamples());
     const std::int64_t colorBits = file.colorBits();
 
-    // Tiles of single bits can be joined only where they end with a byte.
+    // Tiles of single bits can be joined only where they end with a byte. The indices of a palette become bytes.
+    if (single && colorBits == 1 && layout.colorKind == ColorKind::Palette) return SpreadBits;
     if (single && colorBits == 1) return layout.blockCount().x == 1 || layout.blockSize.x % 8 == 0 ? Bits : Impossible;
     if (single && colorBits == 4) return Nibbles;
     if (single && colorBits == 32) return layout.colorKind == ColorKind::None ? Copy : Impossible;
@@ -72,6 +80,10 @@ TiffConversion conversionOf(const TiffFile& file, const TiffLayout& layout) {
     if (extraSamples == 0) return WidenRgb;
     // Strips deliver a fourth sample whatever it is; tiles do so only when it is alpha.
     return extraSamples == 1 && (layout.alphaSample || !layout.tiled) ? Copy : PickRgba;
+}
+
+void spreadBits(std::uint8_t* target, const std::uint8_t* source, int column, int count) {
+    for (int bit = column % 8; bit < column % 8 + count; ++bit) *target++ = source[bit / 8] >> (7 - bit % 8) & 1;
 }
 
 void pickRgba(std::uint8_t* target, const std::uint8_t* source, int count, int step, std::optional<int> fourth) {
@@ -91,8 +103,8 @@ TiffLayout::TiffLayout(const TiffInputFile& file)
       storedBits(std::int64_t{bitsPerSample} * samplesPerPixel),
       alphaSample(file.alphaSample()),
       bitsPerPixel(alphaSample ? 32 : std::min<std::int64_t>(file.colorBits(), std::numeric_limits<int>::max())),
-      dataType(dataTypeOf(bitsPerPixel)),
       colorKind(colorKindOf(file, *this)),
+      dataType(colorKind == ColorKind::Palette ? DataType::Bits8 : dataTypeOf(bitsPerPixel)),
       conversion(conversionOf(file, *this)) {}
 
 void TiffLayout::convert(std::uint8_t* target, const std::uint8_t* source, int column, int count) const {
@@ -105,6 +117,7 @@ void TiffLayout::convert(std::uint8_t* target, const std::uint8_t* source, int c
             for (int x = 0; x < count; ++x, source += samplesPerPixel) target[x] = *source;
             return;
         case TiffConversion::WidenRgb: return rowRoutines().widenRgb(target, source, count);
+        case TiffConversion::SpreadBits: return spreadBits(target, source, column, count);
         case TiffConversion::PickRgba:
             return pickRgba(target, source, count, samplesPerPixel,
                             bitsPerPixel == 32 ? std::optional(alphaSample.value_or(3)) : std::nullopt);

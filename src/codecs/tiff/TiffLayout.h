@@ -20,7 +20,8 @@ enum class TiffConversion : int {
     Copy = 3,
     FirstSample = 4,  ///< a byte is followed by samples that are dropped
     WidenRgb = 5,
-    PickRgba = 6  ///< a colour is followed by samples of which at most one is its alpha
+    PickRgba = 6,   ///< a colour is followed by samples of which at most one is its alpha
+    SpreadBits = 7  ///< each bit becomes a byte
 };
 
 /// What a directory says about its pixels. They are stored in blocks: tiles, or strips as wide as the frame.
@@ -64,8 +65,8 @@ struct TiffLayout {
     std::int64_t storedBits;  ///< of a pixel with all its samples
     std::optional<int> alphaSample;
     int bitsPerPixel;  ///< that a delivered pixel uses
-    DataType dataType;
     ColorKind colorKind;
+    DataType dataType;
     TiffConversion conversion;
 };
 

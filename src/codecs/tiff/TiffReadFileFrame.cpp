@@ -1,8 +1,5 @@
 #include "codecs/tiff/TiffReadFileFrame.h"
 
-#include <algorithm>
-#include <array>
-
 #include "codecs/BuiltInCodec.h"
 #include "codecs/CodecProperty.h"
 #include "codecs/tiff/GeoTiffKeys.h"
@@ -23,16 +20,8 @@ int TiffReadFileFrame::getNumPaletteEntries() {
 }
 
 void TiffReadFileFrame::getPalette(int count, unsigned char* rgb) {
-    std::array<const std::uint16_t*, 3> maps{};
-    const bool mapped = TIFFGetField(file().handle(), TIFFTAG_COLORMAP, &maps[0], &maps[1], &maps[2]) == 1;
-    const int entries = mapped ? getNumPaletteEntries() : 0;
-
-    // Some writers store 8-bit values where 16-bit ones belong.
-    int shift = 0;
-    for (const std::uint16_t* map : maps)
-        if (std::any_of(map, map + entries, [](int value) { return value > 255; })) shift = 8;
-    for (int i = 0; i < count; ++i)
-        for (const std::uint16_t* map : maps) *rgb++ = i < entries ? map[i] >> shift : 0;
+    const std::vector<std::uint8_t> map = file().colorMap(getNumPaletteEntries());
+    for (int i = 0; i < 3 * count; ++i) rgb[i] = i < std::ssize(map) ? map[i] : 0;
 }
 
 RowIteratorInterface* TiffReadFileFrame::createRowIterator() {

@@ -20,6 +20,10 @@ TEST(WorldFile, IsRead) {
         {"1\r0\r0\r-1\r100.5\r200.5\r", upright},
         {"\n +1.\n\n\t.0 metres\n \n-0\n-0x1p0\n1.005E+2\n+200.5", upright},
         {"1\n-1e-12\n0\n-1\n100.5\n200.5", upright},
+        // Numbers nearer to zero than any other double.
+        {"1\n-1e-400\n0x1p-2000\n-1\n100.5\n200.5", upright},
+        {"1\n0\n0\n-1\n100.5\n1e-400", Place{{100.0, -9.5}}},
+        {"1\n0\n0\n-1\n100.5\n0." + std::string(400, '0') + "1e+3", Place{{100.0, -9.5}}},
         {"0\n2\n3\n0\n0\n0", Place{{28.5, -1.0}, {2, 3}, pi / 2}},
         {"0\n-2\n3\n0\n0\n0", Place{{-28.5, 1.0}, {2, 3}, 3 * pi / 2}},
         {plain + std::string((1 << 20) - plain.size(), ' '), upright},
@@ -30,6 +34,7 @@ TEST(WorldFile, IsRead) {
         {"1\n0\n0\n-1\n100.5\n+-2", {}},
         {"1\n0\n0\n-1\n100.5\nnan", {}},
         {"1\n0\n0\n-1\n1e999\n2", {}},
+        {"1\n0\n0\n-1\n1" + std::string(400, '0') + "e-9\n2", {}},
         {"1e308\n0\n0\n-1\n1\n2", {}},
         {"0\n0\n0\n0\n1\n2", {}},
     };

@@ -1,9 +1,12 @@
+#include <geotiff.h>
+#include <geovalues.h>
 #include <xtiffio.h>
 
 #include <numbers>
 
 #include "TiffFiles.h"
 #include "codecs/correlation/SideFiles.h"
+#include "codecs/tiff/GeoTiffLibrary.h"
 
 namespace Orvo::test {
 namespace {
@@ -21,18 +24,71 @@ Tags::value_type keys(const std::vector<std::uint16_t>& numbers) {
 
 const auto tiePoint = doubles(TIFFTAG_GEOTIEPOINTS, {0, 0, 0, 500'000, 4'000'000, 0});
 const auto scale = doubles(TIFFTAG_GEOPIXELSCALE, {10, 30, 0});
+const auto matrix = doubles(TIFFTAG_GEOTRANSMATRIX, {0, 3, 0, 1000, 2, 0, 0, 5000, 0, 0, 0, 0, 0, 0, 0, 1});
+
+/// The tags that hold the keys, for one handle alone: libgeotiff's own registration would stay for the process.
+char scaleName[] = "GeoPixelScale";
+char tiePointsName[] = "GeoTiePoints";
+char matrixName[] = "GeoTransformationMatrix";
+char keysName[] = "GeoKeyDirectory";
+const TIFFFieldInfo geoTiffFields[] = {
+    {TIFFTAG_GEOPIXELSCALE, -1, -1, TIFF_DOUBLE, FIELD_CUSTOM, true, true, scaleName},
+    {TIFFTAG_GEOTIEPOINTS, -1, -1, TIFF_DOUBLE, FIELD_CUSTOM, true, true, tiePointsName},
+    {TIFFTAG_GEOTRANSMATRIX, -1, -1, TIFF_DOUBLE, FIELD_CUSTOM, true, true, matrixName},
+    {TIFFTAG_GEOKEYDIRECTORY, -1, -1, TIFF_SHORT, FIELD_CUSTOM, true, true, keysName},
+};
+
+/// Has libgeotiff write the keys of a 20 x 100 image in UTM zone 33N, placed by `tags`.
+void writeGeoTiff(const std::string& path, const Tags& tags, int rasterType) {
+    const std::unique_ptr<TIFF, decltype(&TIFFClose)> tiff(TIFFOpen(path.c_str(), "w"), TIFFClose);
+    TIFFMergeFieldInfo(tiff.get(), geoTiffFields, std::size(geoTiffFields));
+    TIFFSetField(tiff.get(), TIFFTAG_IMAGEWIDTH, 20);
+    TIFFSetField(tiff.get(), TIFFTAG_IMAGELENGTH, 100);
+    TIFFSetField(tiff.get(), TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff.get(), TIFFTAG_ROWSPERSTRIP, 100);
+    for (const auto& [tag, values] : tags)
+        TIFFSetField(tiff.get(), tag, int(values.bytes.size() / sizeof(double)), values.bytes.data());
+
+    GTIF* keys = LIBGEOTIFF(GTIFNew)(tiff.get());
+    ASSERT_TRUE(keys);
+    const auto setKey = geoTiffLibrary().find<decltype(GTIFKeySet)>("GTIFKeySet");
+    setKey(keys, GTModelTypeGeoKey, TYPE_SHORT, 1, ModelTypeProjected);
+    setKey(keys, GTRasterTypeGeoKey, TYPE_SHORT, 1, rasterType);
+    setKey(keys, ProjectedCSTypeGeoKey, TYPE_SHORT, 1, PCS_WGS84_UTM_zone_33N);
+    ASSERT_TRUE(LIBGEOTIFF(GTIFWriteKeys)(keys));
+    LIBGEOTIFF(GTIFFree)(keys);
+    Bytes pixels(20 * 100);
+    ASSERT_EQ(TIFFWriteEncodedStrip(tiff.get(), 0, pixels.data(), std::ssize(pixels)), std::ssize(pixels));
+}
 
 TEST_F(GeoTiff, PlacesTheImageByItsOwnTransformation) {
     const std::pair<Tags, Place> cases[] = {
         {{tiePoint, scale}, {{500'000, 3'997'000}, {10, 30}}},
-        {{doubles(TIFFTAG_GEOTRANSMATRIX, {0, 3, 0, 1000, 2, 0, 0, 5000, 0, 0, 0, 0, 0, 0, 0, 1})},
-         {{1300, 5000}, {2, 3}, std::numbers::pi / 2}},
+        {{matrix}, {{1300, 5000}, {2, 3}, std::numbers::pi / 2}},
     };
     for (const auto& [tags, place] : cases)
         for (const bool bigEndian : {false, true})
             expectPlace(
                 *as<GeoTiffCorrelation>(open(handmade(tags), bigEndian)->getPropertyById(PropertyId::Correlation)),
                 place);
+}
+
+TEST_F(GeoTiff, PlacesTheOuterCornerWhetherPixelsArePointsOrAreas) {
+    // A point names the centre of a pixel: the tie point's pixel, or the matrix's origin, spans half a pixel around it.
+    const struct {
+        Tags tags;
+        int rasterType;
+        Place place;
+    } cases[] = {
+        {{tiePoint, scale}, RasterPixelIsArea, {{500'000, 3'997'000}, {10, 30}}},
+        {{tiePoint, scale}, RasterPixelIsPoint, {{499'995, 3'997'015}, {10, 30}}},
+        {{matrix}, RasterPixelIsArea, {{1300, 5000}, {2, 3}, std::numbers::pi / 2}},
+        {{matrix}, RasterPixelIsPoint, {{1298.5, 4999.0}, {2, 3}, std::numbers::pi / 2}},
+    };
+    for (const auto& [tags, rasterType, place] : cases) {
+        writeGeoTiff(path, tags, rasterType);
+        expectPlace(*as<GeoTiffCorrelation>(open()->getPropertyById(PropertyId::Correlation)), place);
+    }
 }
 
 TEST_F(GeoTiff, NamesTheCoordinateSystem) {

@@ -1,5 +1,8 @@
+#include <algorithm>
+
 #include "TiffFiles.h"
 #include "core/Bytes.h"
+#include "support/DamagedTiff.h"
 
 namespace Orvo::test {
 namespace {
@@ -28,7 +31,7 @@ TEST_F(TiffDamage, AFileThatShrinksFailsUntilItIsWholeAgain) {
 }
 
 TEST_F(TiffDamage, PixelsThatCannotBeFetchedAreNeverMadeUp) {
-    const auto longs = [](std::vector<std::uint32_t> values) { return Handmade::Tag(TIFF_LONG, values); };
+    const auto longs = [](const std::vector<std::uint32_t>& values) { return Handmade::Tag(TIFF_LONG, values); };
     const std::map<int, Handmade::Tag> cases[] = {
         {{TIFFTAG_COMPRESSION, COMPRESSION_LZW}},
         {{TIFFTAG_COMPRESSION, 54321}},
@@ -41,6 +44,44 @@ TEST_F(TiffDamage, PixelsThatCannotBeFetchedAreNeverMadeUp) {
          {TIFFTAG_STRIPBYTECOUNTS, longs({1000, 999})}},
     };
     for (const auto& tags : cases) EXPECT_TRUE(isCorrupt([&] { readFrame(*open(handmade(tags))); })) << &tags - cases;
+}
+
+TEST_F(TiffDamage, DataThatLibtiffReportsAsDamagedFailTheirStripAlone) {
+    for (const DamagedTiff& damaged : {DamagedTiff::fax(), DamagedTiff::jpeg()}) {
+        damaged.write(path);
+        const std::vector<DamagedTiff::Reports> reports = damaged.reportsByStrip(path);
+        ASSERT_GT(reports[damaged.damagedStrip].errors, 0);
+        ASSERT_EQ(std::ranges::count(reports, 0, &DamagedTiff::Reports::errors), std::ssize(reports) - 1);
+        const Raster expected = damaged.decode(path);
+
+        testing::internal::CaptureStderr();
+        const auto rows = own(open()->createRowIterator());
+        Raster delivered = expected;
+        DataBuffer row(rows->getRowBytes());
+        rows->rewind();
+        for (int y = 0; y < expected.size.y; ++y, rows->nextRow()) {
+            if (y / damaged.rowsPerStrip != damaged.damagedStrip) {
+                rows->copyRow(row);
+                delivered.setRow(y, row.data());
+            } else {
+                EXPECT_TRUE(isCorrupt([&] { rows->copyRow(row); })) << y;
+            }
+        }
+        EXPECT_EQ(delivered, expected);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+}
+
+TEST_F(TiffDamage, AWarningFailsNothing) {
+    DamagedTiff damaged = DamagedTiff::jpeg();
+    damaged.damageOffset = 45;
+    damaged.write(path);
+    const DamagedTiff::Reports reports = damaged.reportsByStrip(path)[damaged.damagedStrip];
+    ASSERT_EQ(reports.errors, 0);
+    ASSERT_GT(reports.warnings, 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(readFrame(*open()), damaged.decode(path));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(TiffDamage, NothingIsDeliveredBeyondTheFrameOrTheBuffer) {

@@ -16,7 +16,9 @@ void setTags(TIFF* tiff, const Stored& stored) {
     if (!stored.extraSamples.empty())
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, int(stored.extraSamples.size()), stored.extraSamples.data());
     if (stored.photometric == PHOTOMETRIC_PALETTE) {
-        const std::vector<std::uint16_t> map(1 << stored.bits);
+        // From black to white.
+        std::vector<std::uint16_t> map(1 << stored.bits);
+        for (std::size_t i = 0; i < map.size(); ++i) map[i] = i * 65535 / (map.size() - 1);
         TIFFSetField(tiff, TIFFTAG_COLORMAP, map.data(), map.data(), map.data());
     }
     if (stored.tile.x > 0) {

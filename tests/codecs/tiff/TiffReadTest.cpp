@@ -8,10 +8,10 @@ namespace {
 using TiffReading = TiffTest;
 
 /// What a directory of noise should deliver. `picks` are the samples that make the bytes of a pixel, -1 standing for
-/// 255, and each is multiplied by `factor`.
-Raster expectedOf(const Stored& stored, const std::vector<int>& picks, int factor = 1) {
+/// 255, and each is multiplied by `factor`. Single bits stay bits unless they are palette `indices`.
+Raster expectedOf(const Stored& stored, const std::vector<int>& picks, int factor = 1, bool indices = false) {
     const Bytes samples = stored.noise();
-    Raster raster(stored.size, stored.bits == 1 ? 1 : 8 * int(picks.size()));
+    Raster raster(stored.size, stored.bits == 1 && !indices ? 1 : 8 * int(picks.size()));
     for (int y = 0; y < stored.size.y; ++y) {
         const std::uint8_t* row = &samples[std::size_t(y) * stored.rowBytes(stored.size.x)];
         for (int x = 0; x < stored.size.x; ++x) {
@@ -28,6 +28,15 @@ Raster expectedOf(const Stored& stored, const std::vector<int>& picks, int facto
     return raster;
 }
 
+/// A 1-bit ColorMap of {entries[0], entries[1]}, each of them R, G, B.
+std::function<void(TIFF*)> twoColors(std::array<std::uint16_t, 6> entries) {
+    return [entries](TIFF* tiff) {
+        std::array<std::uint16_t, 6> maps{};
+        for (int i = 0; i < 6; ++i) maps[i % 3 * 2 + i / 3] = entries[i];
+        TIFFSetField(tiff, TIFFTAG_COLORMAP, &maps[0], &maps[2], &maps[4]);
+    };
+}
+
 TEST_F(TiffReading, DeliversEveryFormatTheSameInRowsRegionsAndTiles) {
     using enum ColorKind;
     const struct {
@@ -39,6 +48,10 @@ TEST_F(TiffReading, DeliversEveryFormatTheSameInRowsRegionsAndTiles) {
     } formats[] = {
         {{PHOTOMETRIC_MINISWHITE, 1}, Bitonal, 1, {0}},
         {{PHOTOMETRIC_PALETTE, 1}, Bitonal, 1, {0}},
+        {{.photometric = PHOTOMETRIC_PALETTE, .bits = 1, .moreTags = twoColors({65535, 0, 0, 0, 0, 65535})},
+         Palette,
+         1,
+         {0}},
         {{PHOTOMETRIC_MINISBLACK, 4}, None, 4, {0}, 17},
         {{PHOTOMETRIC_PALETTE, 4}, Palette, 4, {0}},
         {{PHOTOMETRIC_MINISWHITE, 8}, Gray, 8, {0}},
@@ -52,7 +65,7 @@ TEST_F(TiffReading, DeliversEveryFormatTheSameInRowsRegionsAndTiles) {
         {{PHOTOMETRIC_SEPARATED, 8, 5, {2}}, None, 32, {0, 1, 2, 3}},
     };
     for (const auto& format : formats) {
-        const Raster expected = expectedOf(format.stored, format.picks, format.factor);
+        const Raster expected = expectedOf(format.stored, format.picks, format.factor, format.kind == Palette);
         for (const int compression : {COMPRESSION_NONE, COMPRESSION_LZW}) {
             for (const Vector2i tile : {Vector2i(), Vector2i(16, 16), Vector2i(32, 16)}) {
                 SCOPED_TRACE(testing::Message() << &format - formats << ", " << compression << ", " << tile.x);
@@ -210,6 +223,26 @@ TEST_F(TiffReading, CountsAllDirectoriesButMasks) {
     }
     EXPECT_FALSE(open(3));
     EXPECT_FALSE(open(-1));
+}
+
+TEST_F(TiffReading, AOneBitPaletteIsBitonalOnlyInBlackAndWhite) {
+    const std::pair<std::array<std::uint16_t, 6>, Bytes> cases[] = {
+        {{0, 0, 0, 65535, 65535, 65535}, {}},
+        {{0, 0, 0, 255, 255, 255}, {}},
+        {{0, 0, 0, 0xFF00, 0xFF00, 0xFF00}, {}},
+        {{65535, 65535, 65535, 0, 0, 0}, {255, 255, 255, 0, 0, 0}},
+        {{65535, 0, 0, 0, 0, 65535}, {255, 0, 0, 0, 0, 255}},
+        {{0, 0, 0, 65535, 65535, 65000}, {0, 0, 0, 255, 255, 253}},
+    };
+    for (const auto& [entries, palette] : cases) {
+        const Frame frame = open({.photometric = PHOTOMETRIC_PALETTE, .bits = 1, .moreTags = twoColors(entries)});
+        EXPECT_EQ(frame->getDataModelKind(), palette.empty() ? ColorKind::Bitonal : ColorKind::Palette);
+        EXPECT_EQ(frame->getPixelDataSize(), palette.empty() ? DataType::Bits1 : DataType::Bits8);
+        EXPECT_EQ(frame->getNumPaletteEntries(), palette.empty() ? 0 : 2);
+        Bytes delivered(palette.size());
+        frame->getPalette(int(palette.size() / 3), delivered.data());
+        EXPECT_EQ(delivered, palette);
+    }
 }
 
 TEST_F(TiffReading, TellsSixteenBitColorMapsByAnyChannel) {
