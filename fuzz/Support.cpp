@@ -104,7 +104,9 @@ bool writeImage(const std::string& path, std::string_view format, const Depth& d
                 frame->setPalette(noise(3 << depth.bits).data());
             }
             if (settings) settings(*frame);
-            NoisyRows rows(size, dataBits, depth.bits == 4 ? 0x0F : 0xFF);
+            // A 4-bit palette takes indices; gray rows hold 8-bit levels whatever the file's depth.
+            const bool fewIndices = depth.kind == ColorKind::Palette && depth.bits == 4;
+            NoisyRows rows(size, dataBits, fewIndices ? 0x0F : 0xFF);
             written = writer->writeFrame(frame.get(), &rows) > 0 || format != "TIFF";
         }
     });
