@@ -1,4 +1,6 @@
+#include <fstream>
 #include <limits>
+#include <regex>
 
 #include "Host.h"
 
@@ -17,6 +19,16 @@ Raster stripes(int bits, const Pixels& pixels) {
     Raster raster({int(pixels.size()), 3}, bits);
     for (int i = 0; i < 3 * raster.size.x; ++i) raster.set(i / 3, i % 3, pixels[i / 3]);
     return raster;
+}
+
+/// The most memory that the process has held since the last call, in bytes.
+std::int64_t peakMemorySinceLastCall() {
+    std::ifstream status("/proc/self/status");
+    const std::string text{std::istreambuf_iterator<char>(status), {}};
+    std::smatch peak;
+    if (!std::regex_search(text, peak, std::regex(R"(VmHWM:\s+(\d+) kB)"))) throw std::runtime_error("no VmHWM");
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return std::stoll(peak[1]) << 10;
 }
 
 /// The left half is 0 and the right half 1.
@@ -159,6 +171,23 @@ TEST_F(Pipes, AReductionByMoreThanHalfStartsFromASmoothLevel) {
 
     const Pipe thin = connect(Raster::noise({400, 2}, 8, 1, 0, 99), ColorKind::Gray);
     EXPECT_EQ(view(*thin, {.layout = GrayLayout, .target = {12, 1}, .region = {12, 3}}).value().at(5, 0), 99U);
+}
+
+TEST_F(Pipes, AHugeRegionCostsNoMoreThanItsBuffer) {
+    const Pipe pipe = connect(Raster::noise({5, 3}, 8), ColorKind::Gray);
+    constexpr int widest = std::numeric_limits<int>::max();
+    for (const auto& [layout, quality, width] :
+         {std::tuple{BitonalLayout, FastQuality, widest}, {GrayLayout, SmoothQuality, 20'000'000}}) {
+        SCOPED_TRACE(layout);
+        const std::int64_t stride = (std::int64_t{width} * (layout == BitonalLayout ? 1 : 8) + 63) / 64 * 8;
+        // Pages of the buffer that are never written cost nothing.
+        const auto pixels = std::make_unique_for_overwrite<std::uint8_t[]>(stride * 3);
+        void* buffer = pixels.get();
+        peakMemorySinceLastCall();
+        const long status = pipe->read({width, 3}, 0, 0, width, 3, quality, layout, &buffer, 0, 0, 0, 0, 0);
+        const std::int64_t used = peakMemorySinceLastCall() - (status == Success ? stride * 3 : 0);
+        EXPECT_LT(used, std::int64_t{64} << 20);
+    }
 }
 
 }  // namespace
