@@ -161,6 +161,7 @@ long OrvoImagePipe::setColor(int which, const unsigned char rgba[4]) {
     } else {
         setBackgroundColor(rgba);
         transparent_ = background_.a == 0;
+        levels_.followHostsBackground();
     }
     return Success;
 }
