@@ -173,14 +173,20 @@ TEST_F(Pipes, AReductionByMoreThanHalfStartsFromASmoothLevel) {
     EXPECT_EQ(view(*thin, {.layout = GrayLayout, .target = {12, 1}, .region = {12, 3}}).value().at(5, 0), 99U);
 }
 
-TEST_F(Pipes, APaletteImageHasTheBorderOfItsRgbTwinInEveryView) {
+TEST_F(Pipes, APaletteImageHasTheBorderOfItsRgbTwinsInEveryView) {
     const Raster indices = Raster::noise({8, 6}, 8, 1, 1);
     const std::uint32_t colors[] = {rgba(255, 0, 0), rgba(0, 0, 255)};
     Raster twin(indices.size, 32);
-    for (int i = 0; i < 8 * 6; ++i) twin.set(i % 8, i / 8, colors[indices.at(i % 8, i / 8)]);
+    Raster twinWithoutAlpha = twin;
+    for (int i = 0; i < 8 * 6; ++i) {
+        twin.set(i % 8, i / 8, colors[indices.at(i % 8, i / 8)]);
+        twinWithoutAlpha.set(i % 8, i / 8, (twin.at(i % 8, i / 8) & 0xFFFFFF) | (i * 37 % 256) << 24);
+    }
     memoryCodec().palette = {255, 0, 0, 0, 0, 255};
     const Pipe palette = connect(indices, ColorKind::Palette);
     const Pipe rgb = connect(twin, ColorKind::Rgb);
+    memoryCodec().bitsUsed = 24;
+    const Pipe threeBytes = connect(twinWithoutAlpha, ColorKind::Rgb);
     for (const int quality : {FastQuality, SmoothQuality})
         for (const Vector2i target : {Vector2i(8, 6), {16, 12}, {4, 3}}) {
             SCOPED_TRACE(testing::Message() << "quality " << quality << ", target " << target.x);
@@ -190,6 +196,7 @@ TEST_F(Pipes, APaletteImageHasTheBorderOfItsRgbTwinInEveryView) {
                 EXPECT_EQ(seen.at(0, 0), 0U) << layout;
                 EXPECT_EQ(seen.at(target.x + 3, target.y + 2), 0U) << layout;
                 EXPECT_EQ(view(*rgb, request), seen) << layout;
+                EXPECT_EQ(view(*threeBytes, request), seen) << layout;
             }
         }
 }
