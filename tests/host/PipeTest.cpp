@@ -1,6 +1,6 @@
 #include <fstream>
 #include <limits>
-#include <regex>
+#include <string>
 
 #include "Host.h"
 
@@ -24,11 +24,12 @@ Raster stripes(int bits, const Pixels& pixels) {
 /// The most memory that the process has held since the last call, in bytes.
 std::int64_t peakMemorySinceLastCall() {
     std::ifstream status("/proc/self/status");
-    const std::string text{std::istreambuf_iterator<char>(status), {}};
-    std::smatch peak;
-    if (!std::regex_search(text, peak, std::regex(R"(VmHWM:\s+(\d+) kB)"))) throw std::runtime_error("no VmHWM");
+    std::int64_t kibibytes = -1;
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:")) kibibytes = std::stoll(line.substr(line.find(':') + 1));
+    if (kibibytes < 0) throw std::runtime_error("no VmHWM");
     std::ofstream("/proc/self/clear_refs") << "5";
-    return std::stoll(peak[1]) << 10;
+    return kibibytes << 10;
 }
 
 /// The left half is 0 and the right half 1.
