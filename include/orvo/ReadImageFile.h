@@ -33,7 +33,7 @@ public:
     virtual ColorKind getDataModelKind() = 0;
     /// The unit of the delivered pixels.
     virtual DataType getPixelDataSize() = 0;
-    /// The significant bits of a delivered pixel: 24 for RGB without alpha.
+    /// The significant bits of a delivered pixel: 24 for RGB without alpha, whose fourth bytes are then read as 255.
     virtual int getBitsPerPixel() = 0;
     virtual RowOrder getOrientation() = 0;
     virtual int getNumPaletteEntries() = 0;

@@ -2,6 +2,7 @@
 
 #include "core/Failures.h"
 #include "core/Kernels.h"
+#include "core/model/Opacity.h"
 
 namespace Orvo {
 
@@ -9,7 +10,8 @@ ReadRowProviderImp::ReadRowProviderImp(RowIteratorInterface* iterator, const Dat
     : iterator_(iterator),
       model_(model.clone()),
       size_(iterator->getNumColumns(), iterator->getNumRows()),
-      rowsLeft_(size_.y) {
+      rowsLeft_(size_.y),
+      opaque_(hasIdleAlpha(model)) {
     iterator_->rewind();
     if (iterator_->getRowBytes() > rowBytes()) longRow_.resize(iterator_->getRowBytes());
 }
@@ -22,6 +24,7 @@ bool ReadRowProviderImp::readRow(DataBuffer& row) {
     if (rowsLeft_ <= 0) return false;
     iterator_->copyRow(longRow_.data() ? longRow_ : row);
     if (longRow_.data()) copyBlock(row.data(), longRow_.data(), rowBytes());
+    if (opaque_) makeOpaque(row.data(), size_.x);
     return --rowsLeft_ == 0 || iterator_->nextRow();
 }
 

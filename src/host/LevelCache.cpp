@@ -35,7 +35,7 @@ void LevelCache::dropCopies() {
 void LevelCache::prepareFor(bool transparent, RgbaEntry background) {
     const DataModel& model = (*source_)->dataModel();
     const bool flattened = transparent && model == RgbModel(32);
-    const Conditions conditions{transparent, flattened, flattened ? background : RgbaEntry{}};
+    const Conditions conditions{transparent, transparentIndex_, flattened, flattened ? background : RgbaEntry{}};
     if (conditions != conditions_) dropCopies();
     conditions_ = conditions;
 

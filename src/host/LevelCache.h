@@ -15,8 +15,12 @@ public:
     ~LevelCache();
 
     const Orvo::Image& source() const { return *source_; }
-    /// The value of a bitonal image that transparency applies to: 0, unless the file has named only 1.
+    /// The value of a bitonal image that transparency applies to: 0, unless the file has named only 1 and the host
+    /// has not chosen a background since.
     int transparentIndex() const { return transparentIndex_; }
+    /// From now on transparency applies to the 0 of a bitonal image, as it does to the background that the host
+    /// has chosen.
+    void followHostsBackground() { transparentIndex_ = 0; }
 
     /// Drops the copies if they were made under other conditions, so that a view never shows a past setting.
     void prepareFor(bool transparent, Orvo::RgbaEntry background);
@@ -29,6 +33,7 @@ private:
         bool operator==(const Conditions&) const = default;
 
         bool transparent = false;
+        int transparentIndex = 0;
         /// Whether level 0 is a copy whose transparent pixels have this background.
         bool flattened = false;
         Orvo::RgbaEntry background;

@@ -6,6 +6,7 @@
 
 #include "core/Bytes.h"
 #include "core/Failures.h"
+#include "core/Limits.h"
 #include "core/Session.h"
 #include "core/filters/ImageTransform.h"
 #include "host/OutputFilters.h"
@@ -65,8 +66,9 @@ long OrvoImagePipe::read(const Vector2i& targetSize, int offsetX, int offsetY, i
 }
 
 bool OrvoImagePipe::accepts(const View& view, const Canvas& canvas) const {
+    // No image is larger than a frame may be, and a region that is would cost memory in proportion to its width.
     const auto fits = [](int start, int length, int limit) {
-        return start >= 0 && length > 0 && std::int64_t{start} + length <= limit;
+        return start >= 0 && length > 0 && length <= limits::frameSide && std::int64_t{start} + length <= limit;
     };
     const bool knownLayout = canvas.layout >= BitonalLayout && canvas.layout <= BgraLayout;
     return canvas.pixels && knownLayout && (canvas.layout != IndexedLayout || isBitonal()) &&
@@ -159,6 +161,7 @@ long OrvoImagePipe::setColor(int which, const unsigned char rgba[4]) {
     } else {
         setBackgroundColor(rgba);
         transparent_ = background_.a == 0;
+        levels_.followHostsBackground();
     }
     return Success;
 }

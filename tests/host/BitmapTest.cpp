@@ -59,6 +59,22 @@ void writeOneBitPalette(const std::string& path, const Raster& bits, const std::
     }
 }
 
+/// A TIFF in strips whose fourth sample is an associated alpha, which does not count as transparency.
+void writeWithAssociatedAlpha(const std::string& path, const Raster& pixels) {
+    const std::unique_ptr<TIFF, decltype(&TIFFClose)> tiff(TIFFOpen(path.c_str(), "w"), TIFFClose);
+    const std::uint16_t extra = EXTRASAMPLE_ASSOCALPHA;
+    TIFFSetField(tiff.get(), TIFFTAG_IMAGEWIDTH, pixels.size.x);
+    TIFFSetField(tiff.get(), TIFFTAG_IMAGELENGTH, pixels.size.y);
+    TIFFSetField(tiff.get(), TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, 4);
+    TIFFSetField(tiff.get(), TIFFTAG_EXTRASAMPLES, 1, &extra);
+    TIFFSetField(tiff.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff.get(), TIFFTAG_ROWSPERSTRIP, 10);
+    for (int y = 0; y < pixels.size.y; ++y)
+        ASSERT_EQ(TIFFWriteScanline(tiff.get(), const_cast<std::uint8_t*>(pixels.row(y)), y), 1);
+}
+
 class Bitmaps : public HostTest {
 protected:
     ~Bitmaps() override { DeleteBitmap(bitmap); }
@@ -134,6 +150,42 @@ TEST_F(Bitmaps, AOneBitTiffPaletteShowsItsOwnColours) {
         ASSERT_EQ(CreateCompatibleBitmap(bitmap, path.data(), &screen), Success);
         EXPECT_EQ(take(), colored(expected, swapped));
     }
+}
+
+TEST_F(Bitmaps, AndViewsShowRowsOfTwentyFourBitsOpaque) {
+    // Each hides something in the fourth byte, which none of them counts as alpha.
+    const Raster stored = Raster::noise({60, 54}, 32);
+    writeWithAssociatedAlpha(scratch.path("alpha.tif"), stored);
+    memoryCodec().frames = {Raster::noise({60, 54}, 32, 1, 0xFFFFFF)};
+    memoryCodec().colorKind = ColorKind::Rgb;
+    memoryCodec().bitsUsed = 24;
+    const auto opaque = [](std::uint64_t pixel) { return std::uint32_t(pixel | 0xFF000000); };
+    const Raster expected = colored(stored, opaque);
+    for (const int tileEdge : {-1, 0, 128}) {
+        SCOPED_TRACE(tileEdge);
+        std::string path = tileEdge < 0 ? scratch.path("alpha.tif") : memory;
+        memoryCodec().tileEdge = std::max(tileEdge, 0);
+        ASSERT_EQ(CreateBitmap(bitmap, path.data(), false), Success);
+        const Raster inBitmap = take();
+        EXPECT_EQ(inBitmap, colored(expected, swapped));
+        ASSERT_EQ(CreateCompatibleBitmap(bitmap, path.data(), &screen), Success);
+        EXPECT_EQ(take(), inBitmap);
+
+        const Pipe pipe = connect(path);
+        EXPECT_FALSE(pipe->hasTransparency());
+        EXPECT_EQ(view(*pipe, {BgraLayout}), inBitmap);
+        EXPECT_EQ(view(*pipe, {RgbaLayout}), expected);
+        setColor(*pipe, BackgroundColor, rgba(0, 0, 0, 0));
+        for (const Request& request : {Request{RgbaLayout},
+                                       {BgraLayout, {}, FastQuality, {-3, -2}, {20, 20}},
+                                       {RgbaLayout, {120, 108}},
+                                       {BgraLayout, {120, 108}, SmoothQuality},
+                                       {RgbaLayout, {25, 25}}}) {
+            const Raster seen = view(*pipe, request).value();
+            EXPECT_EQ(colored(seen, opaque), seen) << request.layout << " " << request.target.x;
+        }
+    }
+    EXPECT_GT(memoryCodec().tilesRead, 0);
 }
 
 TEST_F(Bitmaps, AStreamIsReadDirectlyOrThroughACopy) {

@@ -1,4 +1,6 @@
+#include <fstream>
 #include <limits>
+#include <string>
 
 #include "Host.h"
 
@@ -17,6 +19,17 @@ Raster stripes(int bits, const Pixels& pixels) {
     Raster raster({int(pixels.size()), 3}, bits);
     for (int i = 0; i < 3 * raster.size.x; ++i) raster.set(i / 3, i % 3, pixels[i / 3]);
     return raster;
+}
+
+/// The most memory that the process has held since the last call, in bytes.
+std::int64_t peakMemorySinceLastCall() {
+    std::ifstream status("/proc/self/status");
+    std::int64_t kibibytes = -1;
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:")) kibibytes = std::stoll(line.substr(line.find(':') + 1));
+    if (kibibytes < 0) throw std::runtime_error("no VmHWM");
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return kibibytes << 10;
 }
 
 /// The left half is 0 and the right half 1.
@@ -159,6 +172,51 @@ TEST_F(Pipes, AReductionByMoreThanHalfStartsFromASmoothLevel) {
 
     const Pipe thin = connect(Raster::noise({400, 2}, 8, 1, 0, 99), ColorKind::Gray);
     EXPECT_EQ(view(*thin, {.layout = GrayLayout, .target = {12, 1}, .region = {12, 3}}).value().at(5, 0), 99U);
+}
+
+TEST_F(Pipes, APaletteImageHasTheBorderOfItsRgbTwinsInEveryView) {
+    const Raster indices = Raster::noise({8, 6}, 8, 1, 1);
+    const std::uint32_t colors[] = {rgba(255, 0, 0), rgba(0, 0, 255)};
+    Raster twin(indices.size, 32);
+    Raster twinWithoutAlpha = twin;
+    for (int i = 0; i < 8 * 6; ++i) {
+        twin.set(i % 8, i / 8, colors[indices.at(i % 8, i / 8)]);
+        twinWithoutAlpha.set(i % 8, i / 8, (twin.at(i % 8, i / 8) & 0xFFFFFF) | (i * 37 % 256) << 24);
+    }
+    memoryCodec().palette = {255, 0, 0, 0, 0, 255};
+    const Pipe palette = connect(indices, ColorKind::Palette);
+    const Pipe rgb = connect(twin, ColorKind::Rgb);
+    memoryCodec().bitsUsed = 24;
+    const Pipe threeBytes = connect(twinWithoutAlpha, ColorKind::Rgb);
+    for (const int quality : {FastQuality, SmoothQuality})
+        for (const Vector2i target : {Vector2i(8, 6), {16, 12}, {4, 3}}) {
+            SCOPED_TRACE(testing::Message() << "quality " << quality << ", target " << target.x);
+            for (const int layout : {GrayLayout, RgbaLayout, BgraLayout}) {
+                const Request request{layout, target, quality, {2, 1}, target + Vector2i(4, 3)};
+                const Raster seen = view(*palette, request).value();
+                EXPECT_EQ(seen.at(0, 0), 0U) << layout;
+                EXPECT_EQ(seen.at(target.x + 3, target.y + 2), 0U) << layout;
+                EXPECT_EQ(view(*rgb, request), seen) << layout;
+                EXPECT_EQ(view(*threeBytes, request), seen) << layout;
+            }
+        }
+}
+
+TEST_F(Pipes, AHugeRegionCostsNoMoreThanItsBuffer) {
+    const Pipe pipe = connect(Raster::noise({5, 3}, 8), ColorKind::Gray);
+    constexpr int widest = std::numeric_limits<int>::max();
+    for (const auto& [layout, quality, width] :
+         {std::tuple{BitonalLayout, FastQuality, widest}, {GrayLayout, SmoothQuality, 20'000'000}}) {
+        SCOPED_TRACE(layout);
+        const std::int64_t stride = (std::int64_t{width} * (layout == BitonalLayout ? 1 : 8) + 63) / 64 * 8;
+        // Pages of the buffer that are never written cost nothing.
+        const auto pixels = std::make_unique_for_overwrite<std::uint8_t[]>(stride * 3);
+        void* buffer = pixels.get();
+        peakMemorySinceLastCall();
+        const long status = pipe->read({width, 3}, 0, 0, width, 3, quality, layout, &buffer, 0, 0, 0, 0, 0);
+        const std::int64_t used = peakMemorySinceLastCall() - (status == Success ? stride * 3 : 0);
+        EXPECT_LT(used, std::int64_t{64} << 20);
+    }
 }
 
 }  // namespace

@@ -67,6 +67,42 @@ TEST_F(Transparency, WhatAPngMakesTransparentStaysSoInEveryView) {
         }
 }
 
+TEST_F(Transparency, TheHostsBackgroundTakesOverFromTheKeyOfABitonalImage) {
+    constexpr std::uint32_t ink = rgba(10, 20, 90);
+    // The left half is white, which the file makes transparent; the right half is black.
+    const Pipe pipe = connect(keyed(Gray, 1, {1}, {0}).file());
+    setColor(*pipe, ForegroundColor, ink);
+    for (const std::uint32_t background : {rgba(200, 0, 0, 0), rgba(200, 0, 0)}) {
+        setColor(*pipe, BackgroundColor, background);
+        EXPECT_EQ(pipe->hasTransparency(), background >> 24 == 0);
+        for (const int quality : {FastQuality, SmoothQuality})
+            for (const int size : {side, 150, 48, 20}) {
+                SCOPED_TRACE(testing::Message() << "quality " << quality << ", size " << size);
+                const auto [white, black] = sample(*pipe, {RgbaLayout, {size, size}, quality});
+                EXPECT_EQ(white & 0xFFFFFF, ink & 0xFFFFFF);
+                EXPECT_GE(white >> 24, 250U);
+                EXPECT_EQ(black, background >> 24 == 0 ? untouched : background);
+            }
+    }
+}
+
+TEST_F(Transparency, TheBorderIsTransparentInEveryView) {
+    for (const Picture& picture :
+         {keyed(Gray, 8, {100}, {30}), keyed(Indexed, 2, {1}, {0}), halves(Rgba, 8, {9, 9, 9, 0}, {9, 9, 9, 255})}) {
+        const Pipe pipe = connect(picture.file());
+        for (const int quality : {FastQuality, SmoothQuality})
+            for (const int size : {side, 150, 40}) {
+                SCOPED_TRACE(testing::Message()
+                             << "type " << picture.type << ", quality " << quality << ", size " << size);
+                const Raster seen =
+                    view(*pipe, {RgbaLayout, {size, size}, quality, {2, 1}, {size + 4, size + 3}}).value();
+                EXPECT_EQ(seen.at(0, 0), untouched);
+                EXPECT_EQ(seen.at(size + 3, size + 2), untouched);
+                EXPECT_GE(seen.at(size * 7 / 8, size / 2) >> 24, 250U);
+            }
+    }
+}
+
 TEST_F(Transparency, NeedsAPixelOfAlphaZero) {
     for (const Picture& picture : {halves(Rgba, 8, {9, 9, 9, 1}, {9, 9, 9, 255}), halves(Rgb, 8, {0, 0, 0}, {9, 9, 9}),
                                    halves(GrayAlpha, 8, {9, 0}, {9, 255})})

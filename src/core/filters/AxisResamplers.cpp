@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/RowRoutines.h"
+#include "core/model/Opacity.h"
 
 namespace Orvo {
 namespace {
@@ -15,10 +16,6 @@ int bytesPerPixel(const DataModel& model) {
 
 bool isOpaqueRgb(const DataModel& model) {
     return model.isDataType(DataType::Bits32) && model.bitsUsed() != 32;
-}
-
-void makeOpaque(std::uint8_t* pixels, int count) {
-    for (std::ptrdiff_t x = 0; x < count; ++x) pixels[rgbaBytes * x + 3] = 255;
 }
 
 int countWanted(const std::vector<int>& wanted, int all) {

@@ -1,5 +1,7 @@
 #include "core/filters/ImageTransform.h"
 
+#include <orvo/ColorModels.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -60,10 +62,27 @@ Rows readClip(Image& image, const ViewPlan& plan) {
     return chain<Orient>(std::move(rows), plan.orientation);
 }
 
-/// A fill of zero stays zero in whatever model the rows end up, so that the border of a palette or gray image is the
-/// same as that of its reduced copies, which are RGB from the start.
+bool isZero(const PixelValue& value) {
+    return value.as<std::uint64_t>() == 0;
+}
+
+/// A fill of zero stays zero in whatever model the rows end up, rather than becoming what the image's zero turns into.
 PixelValue borderFill(const RowProviderInterface& rows, const PixelValue& fill) {
-    return fill.as<std::uint64_t>() == 0 ? PixelValue(rows.dataModel().valueType()) : mappedThrough(rows, fill);
+    return isZero(fill) ? PixelValue(rows.dataModel().valueType()) : mappedThrough(rows, fill);
+}
+
+/// Zero in RGB is transparent black, the border of the reduced copies of palette images and of gray images with
+/// alphas, which are RGB from the start. So that every view of these images has that border, their rows become RGB
+/// where a view shows some.
+Rows readyForBorder(Rows rows, const PixelValue& fill, bool preserveTransparency) {
+    if (!isZero(fill) || mixingKindOf(rows->dataModel(), preserveTransparency) != ColorKind::Rgb) return rows;
+    return fitToModel(std::move(rows), RgbModel());
+}
+
+bool coversBox(const RowProviderInterface& rows, const Vector2i& boxStart, const Vector2i& boxSize) {
+    const Vector2i size = rows.size();
+    return boxStart.x >= 0 && boxStart.y >= 0 && std::int64_t{boxStart.x} + boxSize.x <= size.x &&
+           std::int64_t{boxStart.y} + boxSize.y <= size.y;
 }
 
 Rows buildUpright(const ImageTransform& view, ViewPlan plan, const ResizeMethod& method) {
@@ -77,6 +96,8 @@ Rows buildUpright(const ImageTransform& view, ViewPlan plan, const ResizeMethod&
     }
     Rows rows = resizeWindow(withColorKind(readClip(*view.source, plan)), plan.drawnSize, window, method);
     if (!rows) return nullptr;
+    if (!coversBox(*rows, boxInWindow, view.targetSize))
+        rows = readyForBorder(std::move(rows), view.fill, view.preserveTransparency);
     const PixelValue fill = borderFill(*rows, view.fill);
     return chain<AlignToBox>(std::move(rows), boxInWindow, view.targetSize, fill);
 }
@@ -110,6 +131,7 @@ Rows buildTurned(const ImageTransform& view, const ViewPlan& plan, const ResizeM
 
     const bool preserve = view.preserveTransparency;
     if (!nearestNeighbor) rows = readyToShear(std::move(rows), preserve);
+    rows = readyForBorder(std::move(rows), view.fill, preserve);
     const PixelValue fill = borderFill(*rows, view.fill);
     rows = chain<ChainSource>(std::move(rows));
     const auto cutBox = [&](auto rotation) {

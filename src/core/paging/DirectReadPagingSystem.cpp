@@ -3,6 +3,7 @@
 #include <span>
 
 #include "core/Failures.h"
+#include "core/model/Opacity.h"
 
 namespace Orvo {
 
@@ -19,10 +20,12 @@ PagingHandle DirectReadPagingSystem::createFileVolume(const FileReadDescriptor& 
 
 void DirectReadPagingSystem::readPages(const PagingHandle& volume, int count, const PagingHandle* pages, void* buffer) {
     const DirectReadVolume& file = volumeOf(volume);
+    const bool opaque = hasIdleAlpha(*file.descriptor->dataModel());
     auto* target = static_cast<std::uint8_t*>(buffer);
     for (const PagingHandle page : std::span(pages, count)) {
         const TilePosition position = file.grid.positionOf(static_cast<int>(page));
         if (!file.tiles->readTile(position.row, position.column, target)) failAsCorrupt();
+        if (opaque) makeOpaque(target, file.grid.tileBytes() / std::ptrdiff_t{sizeof(RgbaEntry)});
         target += file.grid.tileBytes();
     }
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <orvo/DataModel.h>
+#include <orvo/PixelValue.h>
+
+#include <bit>
+
+#include "core/Bytes.h"
+
+namespace Orvo {
+
+/// RGB with 24 bits in use: the alpha bytes carry nothing, yet a codec may leave anything in them.
+inline bool hasIdleAlpha(const DataModel& model) {
+    return model.colorKind() == ColorKind::Rgb && model.bitsUsed() != 32;
+}
+
+/// Gives `count` R, G, B, A pixels an alpha of 255.
+inline void makeOpaque(std::uint8_t* pixels, std::ptrdiff_t count) {
+    constexpr auto alpha = std::bit_cast<std::uint32_t>(RgbaEntry{0, 0, 0, 255});
+    for (std::ptrdiff_t x = 0; x < count; ++x) storeUnit(pixels, x, loadUnit<std::uint32_t>(pixels, x) | alpha);
+}
+
+}  // namespace Orvo
