@@ -208,7 +208,11 @@ RowProviderInterface* FileReadDescriptorImp::scaledRowProvider(const double& sca
 }
 
 std::unique_ptr<SubRegionRowIteratorInterface> FileReadDescriptorImp::createRegionIterator(const Extent& region) {
-    std::unique_ptr<RowIteratorInterface> rows(currentFrame().createRowIterator());
+    return confine(std::unique_ptr<RowIteratorInterface>(currentFrame().createRowIterator()), region);
+}
+
+std::unique_ptr<SubRegionRowIteratorInterface> FileReadDescriptorImp::confine(
+    std::unique_ptr<RowIteratorInterface> rows, const Extent& region) {
     auto& iterator = faceOf<SubRegionRowIteratorInterface>(rows.get());
     iterator.setRegionStart(region.min.y, region.min.x);
     iterator.setRegionEnd(region.max.y, region.max.x);
@@ -222,9 +226,10 @@ RowProviderInterface* FileReadDescriptorImp::readRegion(const Vector2i& size, co
 
 RowProviderInterface* FileReadDescriptorImp::readSubsampledRegion(const Vector2i& size, const Vector2i& origin,
                                                                   const Vector2i& outputSize, const DataModel* model) {
-    auto iterator = createRegionIterator(Extent(origin, size));
-    faceOf<SubSamplingRowIteratorInterface>(iterator.get()).setOutputSize(outputSize);
-    return provide(std::move(iterator), model);
+    std::unique_ptr<RowIteratorInterface> rows(currentFrame().createRowIterator());
+    // The codec may work out its step as soon as it learns the region, so it is told the output size first.
+    faceOf<SubSamplingRowIteratorInterface>(rows.get()).setOutputSize(outputSize);
+    return provide(confine(std::move(rows), Extent(origin, size)), model);
 }
 
 bool FileReadDescriptorImp::computeSubSampledRegion(const Vector2i& regionSize, const Vector2i& wanted, Vector2i& first,

@@ -94,6 +94,9 @@ private:
     void adopt(std::unique_ptr<ReadImageFileInterface> reader, int frameIndex);
     bool openFrame(ReadImageFileInterface& reader, int index);
     bool readsSubRegions() const;
+    /// Gives `rows` a region, which needs ReadFeature::SubRegions.
+    static std::unique_ptr<SubRegionRowIteratorInterface> confine(std::unique_ptr<RowIteratorInterface> rows,
+                                                                  const Extent& region);
     RowProviderInterface* provide(std::unique_ptr<RowIteratorInterface> iterator, const DataModel* model) const;
 
     std::optional<FileSpecifier> file_;

@@ -182,6 +182,16 @@ TEST_F(FileImages, AFrameIsTurnedUprightOrRefused) {
     EXPECT_TRUE(throws<ImageConstructionException>(ImageConstructionException::UnknownOrientation, [] { open(); }));
 }
 
+TEST_F(FileImages, ASubSampledRegionComesFromItsOwnPlace) {
+    codec.frames = {Raster::noise({8, 6}, 8)};
+    codec.subSamples = true;
+    Raster expected({3, 2}, 8);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) expected.set(x, y, codec.frames[0].at(2 + 2 * x, 1 + 2 * y));
+    const FileReadDescriptor file(MemoryCodec::file());
+    EXPECT_EQ(drain(file.getImp()->readSubsampledRegion({6, 4}, {2, 1}, {3, 2})), expected);
+}
+
 TEST_F(FileImages, AFileThatSubSamplesIsReadDirectlyUntilTheImageIsWritten) {
     codec.frames = {Raster::noise({8, 6}, 8)};
     codec.subSamples = true;
