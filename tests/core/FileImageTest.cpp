@@ -54,8 +54,26 @@ TEST_F(FileImages, ADescriptorSaysWhyItCannotOpen) {
 
     MemoryStream stream;
     const FileReadDescriptor withoutReader(&stream, &codec);
-    EXPECT_TRUE(throws<Exception>(Exception::NoFrame, [&] { withoutReader.size(); }));
-    EXPECT_TRUE(throws<Exception>(Exception::NotCopyable, [&] { return FileReadDescriptor(withoutReader); }));
+    EXPECT_TRUE(throws<Exception>(
+        Exception::NoFrame, [&] { withoutReader.size(); }, "FileReadDescriptorImp::reopen"));
+    EXPECT_TRUE(throws<Exception>(
+        Exception::NotCopyable, [&] { return FileReadDescriptor(withoutReader); },
+        "FileReadDescriptor::FileReadDescriptor"));
+
+    // Later failures name the operation.
+    codec.answer = ProbeAnswer::Mine;
+    codec.frames = {Raster({2, 2}, 8)};
+    codec.decodesOnce = true;
+    const FileReadDescriptor file(MemoryCodec::file());
+    delete file.rowProvider();
+    EXPECT_TRUE(throws<Exception>(
+        Exception::UnsupportedFormat, [&] { delete file.rowProvider(); }, "FileReadDescriptorImp::rowProvider"));
+    EXPECT_TRUE(throws<Exception>(
+        Exception::UnsupportedFormat,
+        [&] {
+            delete file.getImp()->readRegion({1, 1}, {});
+        },
+        "FileReadDescriptorImp::readRegion"));
 }
 
 TEST_F(FileImages, ADescriptorKeepsItsFrameAcrossClosingAndAFailedChoice) {
