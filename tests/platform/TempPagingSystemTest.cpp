@@ -63,7 +63,10 @@ TEST_F(TempPagingSystem, WrongHandlesAndSizesTouchNoFile) {
         pager->releasePage(wrong, 0);
     }
     EXPECT_TRUE(throws<Failure>(
-        Failure::Other, [&] { pager->writePages(volume, Pages{0, 4}.data(), 2, data.data()); },
+        Failure::Other,
+        [&] {
+            pager->writePages(volume, Pages{0, 4}.data(), 2, data.data());
+        },
         "No such page in temporary file"));
     EXPECT_TRUE(throws<Failure>(
         Failure::Other, [&] { pager->getPage(volume, 0, 2); }, "No such page in temporary file"));
