@@ -101,6 +101,13 @@ TEST(Geometry, APolygonIsCutBeforeItsBoundsAreTaken) {
     EXPECT_EQ(boundsOf({{-20, -20}, {30, -20}, {30, 30}, {-20, 30}}), (std::vector{0, 0, 10, 10}));
     EXPECT_EQ(boundsOf({{-10, 14}, {14, -10}, {-10, -10}}), (std::vector{0, 0, 4, 4}));
     EXPECT_EQ(boundsOf({{5, 20}, {20, 5}, {20, 20}}), std::vector<int>());
+    // A square that only touches a corner or a side leaves no area.
+    EXPECT_EQ(boundsOf({{10, 10}, {13, 10}, {13, 13}, {10, 13}}), std::vector<int>());
+    EXPECT_EQ(boundsOf({{10, 10}, {10, 13}, {13, 13}, {13, 10}}), std::vector<int>());
+    EXPECT_EQ(boundsOf({{-3, -3}, {0, -3}, {0, 0}, {-3, 0}}), std::vector<int>());
+    EXPECT_EQ(boundsOf({{-3, 13}, {0, 13}, {0, 10}, {-3, 10}}), std::vector<int>());
+    EXPECT_EQ(boundsOf({{10, 2}, {13, 2}, {13, 5}, {10, 5}}), std::vector<int>());
+    EXPECT_EQ(boundsOf({{9.5, 2.0}, {13.0, 2.0}, {13.0, 5.0}, {9.5, 5.0}}), (std::vector{9, 2, 10, 5}));
 }
 
 TEST(Matrix, TurnsMapsFramesAndInverts) {
