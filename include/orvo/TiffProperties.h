@@ -70,7 +70,8 @@ enum class TiffFieldType : int {
     Double = 12
 };
 
-/// A tag that the codec does not interpret. Where the writer sets a tag of the same number itself, its own is kept.
+/// A tag that the codec does not interpret. Where the writer sets a tag of the same number too, the later of the two
+/// is written, but a tag that says how the pixels are stored is always the writer's own.
 class ORVO_API TiffPrivateTag final : public Cloneable<TiffPrivateTag, FormatCodecPropertyInterface>,
                                       public TiffProperty {
 public:

@@ -200,5 +200,34 @@ TEST_F(TiffProperties, PrivateTagsOfEveryTypeAreCopiedFromFileToFile) {
     EXPECT_FALSE(makePrivateTagProperty(40'000, TiffFieldType(TIFF_IFD), 1, &wrongWidth));
 }
 
+TEST_F(TiffProperties, OfATagThatTheWriterAlsoSetsTheLaterValueIsWritten) {
+    const auto software = [](Draft& frame, bool privately, const std::string& text) {
+        if (privately) {
+            frame->setProperty(
+                own(makePrivateTagProperty(TIFFTAG_SOFTWARE, TiffFieldType::Ascii, int(text.size()) + 1, text.c_str()))
+                    .get());
+            return;
+        }
+        const auto property = as<FormatCodecStringProperty>(frame->createPropertyByName(AsciiStringBuffer("Software")));
+        property->setValue(AsciiStringBuffer(text));
+        frame->setProperty(property.get());
+    };
+    const auto writer = newWriter();
+    for (const bool privateFirst : {false, true}) {
+        Draft frame = draft(*writer, gray.size, ColorKind::Gray, 8);
+        software(frame, privateFirst, "first");
+        software(frame, !privateFirst, "second");
+        write(*writer, frame, gray);
+    }
+
+    const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "r"), TIFFClose);
+    for (int directory = 0; directory < 2; ++directory) {
+        ASSERT_TRUE(TIFFSetDirectory(tiff.get(), directory));
+        const char* text = nullptr;
+        ASSERT_TRUE(TIFFGetField(tiff.get(), TIFFTAG_SOFTWARE, &text));
+        EXPECT_STREQ(text, "second") << directory;
+    }
+}
+
 }  // namespace
 }  // namespace Orvo::test
