@@ -2,6 +2,7 @@
 #include <orvo/PixelValue.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <numbers>
 
@@ -25,6 +26,12 @@ TEST(StringBuffer, CountsItsZeroAndCarriesItsTag) {
 
     EXPECT_TRUE(StringBuffer().isEmpty() && StringBuffer(3, nullptr).isEmpty());
     EXPECT_FALSE(StringBuffer(2, "\0a", nullptr).isEmpty());
+
+    // A buffer that is made with a length is there to be filled.
+    StringBuffer filled(6, nullptr);
+    std::snprintf(filled.bytes(), filled.length(), "%s", "name");
+    EXPECT_EQ(filled.text(), "name");
+    EXPECT_EQ(filled.length(), 6);
 }
 
 TEST(FileSpecifier, EqualsOnlyTheSameKindTagAndBytes) {
