@@ -25,6 +25,9 @@ public:
 
     TiffOutputFile();
 
+    /// The file whose handle this is, or null for any other.
+    static TiffOutputFile* of(TIFF* handle) { return dynamic_cast<TiffOutputFile*>(TiffFile::of(handle)); }
+
     /// `values` must have the types that libtiff expects for the tag. When it refuses them for want of memory, the
     /// directory is never written. A raw tag of that number that was set before is dropped.
     template <class... Values>
@@ -68,5 +71,12 @@ private:
     std::int64_t end_ = headerSize;
     bool lostTag_ = false;
 };
+
+/// Sets a tag of any handle that is writing: on a TiffOutputFile's with TiffOutputFile::set().
+template <class... Values>
+bool setTiffField(TIFF* tiff, std::uint32_t tag, Values... values) {
+    TiffOutputFile* file = TiffOutputFile::of(tiff);
+    return file ? file->set(tag, values...) : TIFFSetField(tiff, tag, values...) == 1;
+}
 
 }  // namespace Orvo
