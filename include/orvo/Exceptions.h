@@ -33,7 +33,14 @@ private:
 /// A filter was built or used wrongly.
 class ORVO_API ImageFilterException : public CodedException {
 public:
-    enum Code { NotInitialized = 0, NoValidInputs = 1, WrongFillType = 2, TooManyInputs = 3, AlreadyInitialized = 4 };
+    enum Code {
+        NotInitialized = 0,
+        NoValidInputs = 1,
+        WrongFillType = 2,
+        TooManyInputs = 3,
+        AlreadyInitialized = 4,
+        UnknownKernel = 5  ///< a resampling kind without a kernel
+    };
     using CodedException::CodedException;
 };
 

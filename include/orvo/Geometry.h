@@ -72,8 +72,8 @@ struct ORVO_API Extent {
 
     /// Becomes the smallest extent that holds all `count` points, of which there must be at least one.
     void setBounds(int count, const Vector2i* points);
-    /// Cuts a polygon to this rectangle. When something is left, sets `bounds` to its bounding box (the near corner
-    /// truncated, the far one rounded) and answers true.
+    /// Cuts a polygon to this rectangle. When an area is left, sets `bounds` to its bounding box (the near corner
+    /// truncated, the far one rounded) and answers true; a polygon that only touches the rectangle leaves none.
     bool clipPolygon(int count, const Vector2d* points, Extent& bounds) const;
 
     Vector2i min;

@@ -43,7 +43,7 @@ public:
 /// The iterator of a frame that offers SubSamplingInterface.
 class ORVO_API SubSamplingRowIteratorInterface : public SubRegionRowIteratorInterface {
 public:
-    /// Asks for the region at this size.
+    /// Asks for the region at this size. The library calls it before it sets the region.
     virtual void setOutputSize(const Vector2i& size) = 0;
 };
 

@@ -31,6 +31,8 @@ public:
 
     /// The bytes themselves; null when there are none.
     virtual const char* bytes() const;
+    /// The same bytes, to be written: a buffer made with a length can be filled, up to `length()` bytes.
+    char* bytes();
     /// The number of bytes held.
     virtual int length() const;
     /// The word that travels with the text, usually a TextTag.

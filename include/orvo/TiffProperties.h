@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+/// libtiff's handle, declared as libtiff declares it, so that a host needs none of libtiff's headers for this one.
+struct tiff;
+using TIFF = tiff;
+
 /// The TIFF properties that have operations of their own, which a host reaches by `dynamic_cast`. All others are used
 /// through the classes of Properties.h and CompoundProperties.h.
 ///
@@ -17,7 +21,6 @@
 namespace Orvo {
 
 class GeoTiffKeys;
-class TiffOutputFile;
 
 /// The tags that a TIFF property stands for.
 enum class TiffPropertyType : int {
@@ -44,8 +47,9 @@ public:
     virtual ~TiffProperty() = default;
 
     virtual TiffPropertyType getTiffPropertyType() const { return type_; }
-    /// For the writer: sets the property's tags, and answers whether all were taken.
-    virtual bool applyToTiff(TiffOutputFile& file) const = 0;
+    /// Sets the property's tags in the current directory of a handle that is writing, and answers whether libtiff
+    /// took all of them. On a handle of the codec's own writer, the tags keep the order in which they were given.
+    virtual bool applyToTiff(TIFF* tiff) const = 0;
 
 protected:
     explicit TiffProperty(TiffPropertyType type = TiffPropertyType::Standard) : type_(type) {}
@@ -70,14 +74,15 @@ enum class TiffFieldType : int {
     Double = 12
 };
 
-/// A tag that the codec does not interpret. Where the writer sets a tag of the same number itself, its own is kept.
+/// A tag that the codec does not interpret. Where the writer sets a tag of the same number too, the later of the two
+/// is written, but a tag that says how the pixels are stored is always the writer's own.
 class ORVO_API TiffPrivateTag final : public Cloneable<TiffPrivateTag, FormatCodecPropertyInterface>,
                                       public TiffProperty {
 public:
     /// A tag without values, which is not written.
     TiffPrivateTag(std::uint16_t tag, TiffFieldType dataType);
 
-    bool applyToTiff(TiffOutputFile& file) const override;
+    bool applyToTiff(TIFF* tiff) const override;
 
     std::uint16_t getTag() const { return tag_; }
     TiffFieldType getDataType() const { return dataType_; }
@@ -113,7 +118,7 @@ public:
     /// A curve without values, which is not written.
     TiffGrayResponseCurve();
 
-    bool applyToTiff(TiffOutputFile& file) const override;
+    bool applyToTiff(TIFF* tiff) const override;
 
     virtual int getCount() const { return static_cast<int>(values_.size()); }
     /// Writes each raw value divided by the divisor.
@@ -141,5 +146,9 @@ public:
 private:
     StringBuffer coordinateSystemName_;
 };
+
+/// The correlation of the current directory of a handle that is reading, owned by the caller. It is invalid when the
+/// directory has no georeference.
+ORVO_API GeoTiffCorrelation* createGeoTiffCorrelation(TIFF* tiff);
 
 }  // namespace Orvo

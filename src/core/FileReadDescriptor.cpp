@@ -16,15 +16,19 @@
 namespace Orvo {
 namespace {
 
-[[noreturn]] void refuse(FileDescriptorException::Code code) {
-    fail<FileDescriptorException>("FileReadDescriptorImp::construct", code);
+constexpr const char* constructing = "FileReadDescriptorImp::construct";
+constexpr const char* reopening = "FileReadDescriptorImp::reopen";
+
+/// `where` names the operation that fails.
+[[noreturn]] void refuse(const char* where, FileDescriptorException::Code code) {
+    fail<FileDescriptorException>(where, code);
 }
 
 /// Another face of a codec's object, which the caller has made sure of.
 template <class Face, class Object>
-Face& faceOf(Object* object) {
+Face& faceOf(Object* object, const char* where) {
     auto* face = dynamic_cast<Face*>(object);
-    if (!face) refuse(FileDescriptorException::UnsupportedFormat);
+    if (!face) refuse(where, FileDescriptorException::UnsupportedFormat);
     return *face;
 }
 
@@ -66,27 +70,28 @@ ProbeAnswer identifyImageFile(const FileSpecifier& file, ImageFormatCodec* codec
 }
 
 void FileReadDescriptorImp::construct(const FileSpecifier& file) {
-    if (file.path().isEmpty()) refuse(FileDescriptorException::EmptyPath);
+    if (file.path().isEmpty()) refuse(constructing, FileDescriptorException::EmptyPath);
     ImageFormatCodec* codec = nullptr;
     session().findCodec(file, codec);
     constructWithCodec(file, codec);
 }
 
 void FileReadDescriptorImp::constructWithCodec(const FileSpecifier& file, ImageFormatCodec* codec) {
-    if (file.path().isEmpty()) refuse(FileDescriptorException::EmptyPath);
+    if (file.path().isEmpty()) refuse(constructing, FileDescriptorException::EmptyPath);
     const ProbeAnswer answer = codec ? identifyImageFile(file, codec) : ProbeAnswer::NotMine;
-    if (answer == ProbeAnswer::NotMine) refuse(FileDescriptorException::UnknownFormat);
-    if (answer == ProbeAnswer::Unsupported) refuse(FileDescriptorException::UnsupportedFormat);
+    if (answer == ProbeAnswer::NotMine) refuse(constructing, FileDescriptorException::UnknownFormat);
+    if (answer == ProbeAnswer::Unsupported) refuse(constructing, FileDescriptorException::UnsupportedFormat);
     file_ = file;
     codec_ = codec;
-    adopt(openReader(), 0);
+    adopt(openReader(), 0, constructing);
 }
 
 void FileReadDescriptorImp::constructFromStream(DataStreamInterface* stream, ImageFormatCodec* codec) {
     codec_ = codec;
     if (!codec->supportsCapability(readsStreamsCapability)) return;
     streamBased_ = true;
-    adopt(owned(faceOf<ImageFormatCodecStreamingInterface>(codec).openStreamForRead(stream)), 0);
+    adopt(owned(faceOf<ImageFormatCodecStreamingInterface>(codec, constructing).openStreamForRead(stream)), 0,
+          constructing);
 }
 
 void FileReadDescriptorImp::constructCopy(const FileReadDescriptorRep& other) {
@@ -97,13 +102,13 @@ void FileReadDescriptorImp::constructCopy(const FileReadDescriptorRep& other) {
 }
 
 std::unique_ptr<ReadImageFileInterface> FileReadDescriptorImp::openReader() const {
-    if (!file_) refuse(FileDescriptorException::NoFrame);
+    if (!file_) refuse(reopening, FileDescriptorException::NoFrame);
     SideFileLocator* locator = session().sideFileLocator();
     return owned(locator ? codec_->openForReadWithLocator(*file_, locator) : codec_->openForRead(*file_));
 }
 
-void FileReadDescriptorImp::adopt(std::unique_ptr<ReadImageFileInterface> reader, int frameIndex) {
-    if (!openFrame(*reader, frameIndex)) refuse(FileDescriptorException::NoFrame);
+void FileReadDescriptorImp::adopt(std::unique_ptr<ReadImageFileInterface> reader, int frameIndex, const char* where) {
+    if (!openFrame(*reader, frameIndex)) refuse(where, FileDescriptorException::NoFrame);
     reader_ = std::move(reader);
 }
 
@@ -118,7 +123,7 @@ bool FileReadDescriptorImp::openFrame(ReadImageFileInterface& reader, int index)
 }
 
 void FileReadDescriptorImp::reopen() {
-    if (!reader_) adopt(openReader(), frameIndex_);
+    if (!reader_) adopt(openReader(), frameIndex_, reopening);
 }
 
 void FileReadDescriptorImp::close() {
@@ -188,15 +193,16 @@ bool FileReadDescriptorImp::readsSubRegions() const {
 }
 
 RowProviderInterface* FileReadDescriptorImp::provide(std::unique_ptr<RowIteratorInterface> iterator,
-                                                     const DataModel* model) const {
-    if (!iterator) refuse(FileDescriptorException::UnsupportedFormat);
+                                                     const DataModel* model, const char* where) const {
+    if (!iterator) refuse(where, FileDescriptorException::UnsupportedFormat);
     // The file may have been replaced since the caller's model was taken from it.
-    if (model && !model->isDataType(model_->dataType())) refuse(FileDescriptorException::UnsupportedFormat);
+    if (model && !model->isDataType(model_->dataType())) refuse(where, FileDescriptorException::UnsupportedFormat);
     return new ReadRowProviderImp(iterator.release(), model ? *model : *model_);
 }
 
 RowProviderInterface* FileReadDescriptorImp::rowProvider() {
-    return provide(std::unique_ptr<RowIteratorInterface>(currentFrame().createRowIterator()), nullptr);
+    return provide(std::unique_ptr<RowIteratorInterface>(currentFrame().createRowIterator()), nullptr,
+                   "FileReadDescriptorImp::rowProvider");
 }
 
 RowProviderInterface* FileReadDescriptorImp::scaledRowProvider(const double& scale, ResamplerKind resamplerKind) {
@@ -208,8 +214,13 @@ RowProviderInterface* FileReadDescriptorImp::scaledRowProvider(const double& sca
 }
 
 std::unique_ptr<SubRegionRowIteratorInterface> FileReadDescriptorImp::createRegionIterator(const Extent& region) {
-    std::unique_ptr<RowIteratorInterface> rows(currentFrame().createRowIterator());
-    auto& iterator = faceOf<SubRegionRowIteratorInterface>(rows.get());
+    return confine(std::unique_ptr<RowIteratorInterface>(currentFrame().createRowIterator()), region,
+                   "FileReadDescriptorImp::createRegionIterator");
+}
+
+std::unique_ptr<SubRegionRowIteratorInterface> FileReadDescriptorImp::confine(
+    std::unique_ptr<RowIteratorInterface> rows, const Extent& region, const char* where) {
+    auto& iterator = faceOf<SubRegionRowIteratorInterface>(rows.get(), where);
     iterator.setRegionStart(region.min.y, region.min.x);
     iterator.setRegionEnd(region.max.y, region.max.x);
     return std::unique_ptr<SubRegionRowIteratorInterface>(static_cast<SubRegionRowIteratorInterface*>(rows.release()));
@@ -217,26 +228,31 @@ std::unique_ptr<SubRegionRowIteratorInterface> FileReadDescriptorImp::createRegi
 
 RowProviderInterface* FileReadDescriptorImp::readRegion(const Vector2i& size, const Vector2i& origin,
                                                         const DataModel* model) {
-    return provide(createRegionIterator(Extent(origin, size)), model);
+    constexpr const char* where = "FileReadDescriptorImp::readRegion";
+    std::unique_ptr<RowIteratorInterface> rows(currentFrame().createRowIterator());
+    return provide(confine(std::move(rows), Extent(origin, size), where), model, where);
 }
 
 RowProviderInterface* FileReadDescriptorImp::readSubsampledRegion(const Vector2i& size, const Vector2i& origin,
                                                                   const Vector2i& outputSize, const DataModel* model) {
-    auto iterator = createRegionIterator(Extent(origin, size));
-    faceOf<SubSamplingRowIteratorInterface>(iterator.get()).setOutputSize(outputSize);
-    return provide(std::move(iterator), model);
+    constexpr const char* where = "FileReadDescriptorImp::readSubsampledRegion";
+    std::unique_ptr<RowIteratorInterface> rows(currentFrame().createRowIterator());
+    // The codec may work out its step as soon as it learns the region, so it is told the output size first.
+    faceOf<SubSamplingRowIteratorInterface>(rows.get(), where).setOutputSize(outputSize);
+    return provide(confine(std::move(rows), Extent(origin, size), where), model, where);
 }
 
 bool FileReadDescriptorImp::computeSubSampledRegion(const Vector2i& regionSize, const Vector2i& wanted, Vector2i& first,
                                                     Vector2i& second) {
-    return faceOf<SubSamplingInterface>(&currentFrame()).computeSubSampledRegion(regionSize, wanted, first, second);
+    return faceOf<SubSamplingInterface>(&currentFrame(), "FileReadDescriptorImp::computeSubSampledRegion")
+        .computeSubSampledRegion(regionSize, wanted, first, second);
 }
 
 std::unique_ptr<FileReadDescriptor> FileReadDescriptor::copyAtSameFrame() const {
     auto copy = std::make_unique<FileReadDescriptor>(*this);
     // Should the file have been replaced meanwhile, its tiles might no longer fit the buffers made for them.
     if (!copy->imp_->selectFrame(imp_->frameIndex()) || *copy->dataModel() != *dataModel() || copy->size() != size())
-        refuse(FileDescriptorException::NoFrame);
+        refuse("FileReadDescriptor::copyAtSameFrame", FileDescriptorException::NoFrame);
     return copy;
 }
 

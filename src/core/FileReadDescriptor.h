@@ -18,7 +18,7 @@ enum class ReadFeature : int { RowsInOrder = 0, DirectTiles = 1, SubSampling = 2
 
 /// A file or stream opened through its codec, with one of its frames selected. Providers and properties that it
 /// hands out are the caller's; a provider is deleted before the descriptor is closed or changes its frame.
-/// Failures throw FileDescriptorException, or whatever the codec throws.
+/// Failures throw FileDescriptorException, named after the operation that fails, or whatever the codec throws.
 class FileReadDescriptorRep {
 public:
     /// Opens the other's file anew, at frame 0. A stream cannot be opened twice.
@@ -91,10 +91,14 @@ public:
 private:
     std::unique_ptr<ReadImageFileInterface> openReader() const;
     /// Keeps `reader` if it has the frame, and throws if not.
-    void adopt(std::unique_ptr<ReadImageFileInterface> reader, int frameIndex);
+    void adopt(std::unique_ptr<ReadImageFileInterface> reader, int frameIndex, const char* where);
     bool openFrame(ReadImageFileInterface& reader, int index);
     bool readsSubRegions() const;
-    RowProviderInterface* provide(std::unique_ptr<RowIteratorInterface> iterator, const DataModel* model) const;
+    /// Gives `rows` a region, which needs ReadFeature::SubRegions.
+    static std::unique_ptr<SubRegionRowIteratorInterface> confine(std::unique_ptr<RowIteratorInterface> rows,
+                                                                  const Extent& region, const char* where);
+    RowProviderInterface* provide(std::unique_ptr<RowIteratorInterface> iterator, const DataModel* model,
+                                  const char* where) const;
 
     std::optional<FileSpecifier> file_;
     ImageFormatCodec* codec_ = nullptr;

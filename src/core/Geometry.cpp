@@ -54,6 +54,17 @@ std::vector<Vector2d> cutPolygon(const std::vector<Vector2d>& polygon, double Ve
     return kept;
 }
 
+/// Twice the area that a polygon encloses, by the shoelace formula.
+double doubleArea(const std::vector<Vector2d>& polygon) {
+    double sum = 0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Vector2d& from = polygon[i];
+        const Vector2d& to = polygon[(i + 1) % polygon.size()];
+        sum += from.x * to.y - to.x * from.y;
+    }
+    return std::abs(sum);
+}
+
 }  // namespace
 
 int ceilToInt(const double& value) {
@@ -133,7 +144,8 @@ bool Extent::clipPolygon(int count, const Vector2d* points, Extent& bounds) cons
     polygon = cutPolygon(polygon, &Vector2d::x, max.x, false);
     polygon = cutPolygon(polygon, &Vector2d::y, min.y, true);
     polygon = cutPolygon(polygon, &Vector2d::y, max.y, false);
-    if (polygon.size() <= 2) return false;
+    // A polygon that only touches the rectangle, at a corner or along a side, is left as points on its border.
+    if (polygon.size() <= 2 || doubleArea(polygon) <= negligible) return false;
 
     const auto [left, right] = std::ranges::minmax(polygon, {}, &Vector2d::x);
     const auto [top, bottom] = std::ranges::minmax(polygon, {}, &Vector2d::y);

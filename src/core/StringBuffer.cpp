@@ -46,6 +46,10 @@ const char* StringBuffer::bytes() const {
     return bytes_.empty() ? nullptr : bytes_.data();
 }
 
+char* StringBuffer::bytes() {
+    return bytes_.empty() ? nullptr : bytes_.data();
+}
+
 int StringBuffer::length() const {
     return static_cast<int>(bytes_.size());
 }

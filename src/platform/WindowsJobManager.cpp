@@ -33,13 +33,18 @@ os::MemoryBlock SpareBlocks::take(std::size_t size) {
     return std::move(blocks_.back());
 }
 
-void SpareBlocks::keep(os::MemoryBlock block) {
-    if (!block || block.size() > maxBytes) return;
+void SpareBlocks::keep(os::MemoryBlock block, std::size_t room) {
+    if (!block || block.size() > room) return;
+    // The oldest spare moves out into `block` and is given up with it.
+    for (os::MemoryBlock& place : blocks_) std::swap(place, block);
+    trim(room);
+}
+
+void SpareBlocks::trim(std::size_t room) {
     std::size_t total = 0;
-    for (os::MemoryBlock& place : blocks_) {
-        std::swap(place, block);
-        total += place.size();
-        if (total > maxBytes) place = {};
+    for (os::MemoryBlock& block : blocks_) {
+        total += block.size();
+        if (total > room) block = {};
     }
 }
 
@@ -53,6 +58,7 @@ int WindowsJobManager::defaultLimit(std::uint64_t availableBytes) {
 
 int WindowsJobManager::setMemoryLimit(int kib) {
     limit_ = kib > 0 ? granulesOfBudget(kib) : defaultLimit(os::availableMemory());
+    spares_.trim(roomForSpares());
     return limit_;
 }
 
@@ -73,7 +79,7 @@ void WindowsJobManager::unregisterJob(Job* job) {
     JobAllocation* allocation = allocationOf(job);
     if (!allocation) return;
     usedGranules_ -= allocation->granules;
-    spares_.keep(std::move(allocation->block));
+    spares_.keep(std::move(allocation->block), roomForSpares());
     registry_.remove(job->id());
 }
 
@@ -88,14 +94,19 @@ void WindowsJobManager::acquireBuffer(Job* job) {
         allocation->block = spares_.take(unitBytes);
     }
     if (!allocation->block) fail<SystemException>("WindowsJobManager::acquireBuffer", SystemException::OutOfMemory);
-    allocation->granules = units * allocation->granulesPerUnit;
+    allocation->granules = divideRoundingUp<std::int64_t>(allocation->block.size(), granuleBytes);
     usedGranules_ += allocation->granules;
+    spares_.trim(roomForSpares());
     job->setBuffer(units, allocation->block.data());
 }
 
 JobAllocation* WindowsJobManager::allocationOf(const Job* job) {
     JobAllocation* allocation = registry_.find(job->id());
     return allocation && allocation->job == job ? allocation : nullptr;
+}
+
+std::size_t WindowsJobManager::roomForSpares() const {
+    return static_cast<std::size_t>(std::max<std::int64_t>(limit_ - usedGranules_, 0)) * granuleBytes;
 }
 
 JobManager* createJobManager() {

@@ -9,18 +9,19 @@
 
 namespace Orvo {
 
-/// The blocks of finished jobs. The page faults of a fresh block cost more than the row work that is done in it.
+/// The blocks of finished jobs. The page faults of a fresh block cost more than the row work that is done in it, but
+/// a spare holds memory while the module is idle, so the manager gives spares only the room left in its budget.
 class SpareBlocks {
 public:
     /// The smallest spare that is large enough and not far too large, else a fresh block, for which all the spares make
     /// way. Empty when the system has no such memory.
     os::MemoryBlock take(std::size_t size);
-    /// Older blocks are given up to stay within the bounds.
-    void keep(os::MemoryBlock block);
+    /// Keeps `block` as the newest spare, giving up older ones so that all hold no more than `room` bytes.
+    void keep(os::MemoryBlock block, std::size_t room);
+    /// Gives up the oldest spares until all hold no more than `room` bytes.
+    void trim(std::size_t room);
 
 private:
-    static constexpr std::size_t maxBytes = std::size_t{32} << 20;
-
     /// The newest first, and the empty ones last.
     std::array<os::MemoryBlock, 4> blocks_;
 };
@@ -30,7 +31,7 @@ struct JobAllocation {
     const Job* job = nullptr;
     int unitsWanted = 0;
     std::int64_t granulesPerUnit = 0;
-    /// What counts against the budget. A block that was a spare may be larger.
+    /// The size of the block, which counts against the budget. A block that was a spare may be larger than asked.
     std::int64_t granules = 0;
     os::MemoryBlock block;
 };
@@ -55,9 +56,12 @@ public:
 private:
     /// Null for a job that is not registered here.
     JobAllocation* allocationOf(const Job* job);
+    /// The bytes of the budget that the jobs' blocks leave to the spares.
+    std::size_t roomForSpares() const;
 
     int limit_;
     JobRegistry registry_{1};
+    /// Those of the jobs' blocks.
     std::int64_t usedGranules_ = 0;
     SpareBlocks spares_;
 };

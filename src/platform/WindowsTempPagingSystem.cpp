@@ -164,7 +164,7 @@ private:
 
     TemporaryFileVolume& liveVolume(PagingHandle volume) {
         TemporaryFileVolume* found = findVolume(volume);
-        if (!found) failAsNoPage();
+        if (!found) fail<Failure>("Invalid Page Volume", Failure::Other);
         return *found;
     }
 

@@ -54,8 +54,26 @@ TEST_F(FileImages, ADescriptorSaysWhyItCannotOpen) {
 
     MemoryStream stream;
     const FileReadDescriptor withoutReader(&stream, &codec);
-    EXPECT_TRUE(throws<Exception>(Exception::NoFrame, [&] { withoutReader.size(); }));
-    EXPECT_TRUE(throws<Exception>(Exception::NotCopyable, [&] { return FileReadDescriptor(withoutReader); }));
+    EXPECT_TRUE(throws<Exception>(
+        Exception::NoFrame, [&] { withoutReader.size(); }, "FileReadDescriptorImp::reopen"));
+    EXPECT_TRUE(throws<Exception>(
+        Exception::NotCopyable, [&] { return FileReadDescriptor(withoutReader); },
+        "FileReadDescriptor::FileReadDescriptor"));
+
+    // Later failures name the operation.
+    codec.answer = ProbeAnswer::Mine;
+    codec.frames = {Raster({2, 2}, 8)};
+    codec.decodesOnce = true;
+    const FileReadDescriptor file(MemoryCodec::file());
+    delete file.rowProvider();
+    EXPECT_TRUE(throws<Exception>(
+        Exception::UnsupportedFormat, [&] { delete file.rowProvider(); }, "FileReadDescriptorImp::rowProvider"));
+    EXPECT_TRUE(throws<Exception>(
+        Exception::UnsupportedFormat,
+        [&] {
+            delete file.getImp()->readRegion({1, 1}, {});
+        },
+        "FileReadDescriptorImp::readRegion"));
 }
 
 TEST_F(FileImages, ADescriptorKeepsItsFrameAcrossClosingAndAFailedChoice) {
@@ -180,6 +198,16 @@ TEST_F(FileImages, AFrameIsTurnedUprightOrRefused) {
     }
     codec.order = RowOrder{8};
     EXPECT_TRUE(throws<ImageConstructionException>(ImageConstructionException::UnknownOrientation, [] { open(); }));
+}
+
+TEST_F(FileImages, ASubSampledRegionComesFromItsOwnPlace) {
+    codec.frames = {Raster::noise({8, 6}, 8)};
+    codec.subSamples = true;
+    Raster expected({3, 2}, 8);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) expected.set(x, y, codec.frames[0].at(2 + 2 * x, 1 + 2 * y));
+    const FileReadDescriptor file(MemoryCodec::file());
+    EXPECT_EQ(drain(file.getImp()->readSubsampledRegion({6, 4}, {2, 1}, {3, 2})), expected);
 }
 
 TEST_F(FileImages, AFileThatSubSamplesIsReadDirectlyUntilTheImageIsWritten) {

@@ -22,8 +22,10 @@ TEST(DataModel, RowsArePaddedToEightBytesOrRefused) {
                                              {9, DataType{7}, 0},
                                              {std::numeric_limits<int>::max(), Bits1, 1 << 28}})
         EXPECT_EQ(computeRowBytes(width, type), bytes);
-    EXPECT_TRUE(throws<SystemException>(SystemException::TooLarge, [] { computeRowBytes(1 << 29, Bits32); }));
-    EXPECT_TRUE(throws<SystemException>(SystemException::TooLarge, [] { computeRowBytes(-1, Bits8); }));
+    EXPECT_TRUE(throws<SystemException>(
+        SystemException::TooLarge, [] { computeRowBytes(1 << 29, Bits32); }, "Row too long"));
+    EXPECT_TRUE(throws<SystemException>(
+        SystemException::TooLarge, [] { computeRowBytes(-1, Bits8); }, "Negative row width"));
 }
 
 TEST(DataModel, EachDepthHasItsTileSizes) {

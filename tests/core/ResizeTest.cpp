@@ -60,6 +60,9 @@ TEST(Kernels, HaveTheirShapes) {
         EXPECT_NEAR(kernel->weight(-1.25), atFiveQuarters, 1e-6);
         EXPECT_EQ(kernel->weight(support), 0);
     }
+    for (const ResamplerKind none : {NearestNeighbor, ResamplerKind{7}})
+        EXPECT_TRUE(throws<ImageFilterException>(
+            ImageFilterException::UnknownKernel, [&] { createResampler(none); }, "Unknown resampling kernel"));
 }
 
 TEST(Resamplers, EqualTheTextbookFormAlongBothAxes) {

@@ -2,6 +2,7 @@
 #include <orvo/PixelValue.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <numbers>
 
@@ -25,6 +26,12 @@ TEST(StringBuffer, CountsItsZeroAndCarriesItsTag) {
 
     EXPECT_TRUE(StringBuffer().isEmpty() && StringBuffer(3, nullptr).isEmpty());
     EXPECT_FALSE(StringBuffer(2, "\0a", nullptr).isEmpty());
+
+    // A buffer that is made with a length is there to be filled.
+    StringBuffer filled(6, nullptr);
+    std::snprintf(filled.bytes(), filled.length(), "%s", "name");
+    EXPECT_EQ(filled.text(), "name");
+    EXPECT_EQ(filled.length(), 6);
 }
 
 TEST(FileSpecifier, EqualsOnlyTheSameKindTagAndBytes) {
@@ -101,6 +108,13 @@ TEST(Geometry, APolygonIsCutBeforeItsBoundsAreTaken) {
     EXPECT_EQ(boundsOf({{-20, -20}, {30, -20}, {30, 30}, {-20, 30}}), (std::vector{0, 0, 10, 10}));
     EXPECT_EQ(boundsOf({{-10, 14}, {14, -10}, {-10, -10}}), (std::vector{0, 0, 4, 4}));
     EXPECT_EQ(boundsOf({{5, 20}, {20, 5}, {20, 20}}), std::vector<int>());
+    // A square that only touches a corner or a side leaves no area.
+    EXPECT_EQ(boundsOf({{10, 10}, {13, 10}, {13, 13}, {10, 13}}), std::vector<int>());
+    EXPECT_EQ(boundsOf({{10, 10}, {10, 13}, {13, 13}, {13, 10}}), std::vector<int>());
+    EXPECT_EQ(boundsOf({{-3, -3}, {0, -3}, {0, 0}, {-3, 0}}), std::vector<int>());
+    EXPECT_EQ(boundsOf({{-3, 13}, {0, 13}, {0, 10}, {-3, 10}}), std::vector<int>());
+    EXPECT_EQ(boundsOf({{10, 2}, {13, 2}, {13, 5}, {10, 5}}), std::vector<int>());
+    EXPECT_EQ(boundsOf({{9.5, 2.0}, {13.0, 2.0}, {13.0, 5.0}, {9.5, 5.0}}), (std::vector{9, 2, 10, 5}));
 }
 
 TEST(Matrix, TurnsMapsFramesAndInverts) {

@@ -13,6 +13,8 @@ constexpr int kib = 1024;
 constexpr int mib = 1024 * kib;
 
 std::size_t largestMapping = SIZE_MAX;
+/// The bytes that the library has mapped and not given back.
+std::size_t bytesMapped = 0;
 
 class TileJob : public Job {
 public:
@@ -61,11 +63,36 @@ TEST(JobManager, JobsGetHalfTheirUnitsWhileTheBudgetIsSpent) {
     EXPECT_EQ(second.acquireBuffer().data, halved.data);
     EXPECT_EQ(second.acquireBuffer().units, 4);
 
-    // This one gets the first job's large block, but is charged only for what it asked.
     TileJob small(manager, 1, 16 * kib), last(manager, 8, 16 * kib);
     EXPECT_EQ(small.id(), 1);
     small.acquireBuffer();
     EXPECT_EQ(last.acquireBuffer().units, 8);
+}
+
+TEST(JobManager, SpareBlocksStayWithinTheBudget) {
+    const std::size_t before = bytesMapped;
+    const auto mapped = [&] { return (bytesMapped - before) / kib; };
+    WindowsJobManager manager;
+    manager.setMemoryLimit(1024);
+    auto first = std::make_unique<TileJob>(manager, 4, 128 * kib);
+    auto second = std::make_unique<TileJob>(manager, 4, 128 * kib);
+    first->acquireBuffer();
+    second->acquireBuffer();
+    auto third = std::make_unique<TileJob>(manager, 4, 128 * kib);
+    std::uint8_t* const thirdBlock = third->acquireBuffer().data;
+    EXPECT_EQ(mapped(), 1280u) << "over the budget a job still gets half a block";
+
+    first.reset();
+    EXPECT_EQ(mapped(), 768u) << "no room is left for a spare";
+    third.reset();
+    EXPECT_EQ(mapped(), 768u) << "the spare fits beside the second job";
+    TileJob fourth(manager, 1, 128 * kib);
+    EXPECT_EQ(fourth.acquireBuffer().data, thirdBlock);
+    EXPECT_EQ(mapped(), 768u) << "it took the spare, which it is charged for whole";
+    second.reset();
+    EXPECT_EQ(mapped(), 768u);
+    manager.setMemoryLimit(600);
+    EXPECT_EQ(mapped(), 256u) << "a smaller budget gives the spare back";
 }
 
 TEST(JobManager, AUnitIsRoundedUpToWholeGranules) {
@@ -93,7 +120,7 @@ TEST(JobManager, SpareBlocksAreReusedWithinBounds) {
     const auto keep = [&](int mibs) {
         os::MemoryBlock block(mibs * mib);
         *block.data() = mibs;
-        spares.keep(std::move(block));
+        spares.keep(std::move(block), std::size_t{32} * mib);
     };
     const auto take = [&](int mibs) { return int{*spares.take(mibs * mib).data()}; };
 
@@ -113,8 +140,18 @@ TEST(JobManager, SpareBlocksAreReusedWithinBounds) {
 // The linker sends the library's calls here, and gives the system's own function this name.
 extern "C" void* __real_mmap(void* address, std::size_t size, int access, int flags, int descriptor, off_t offset);
 
+extern "C" int __real_munmap(void* address, std::size_t size);
+
 extern "C" void* __wrap_mmap(void* address, std::size_t size, int access, int flags, int descriptor, off_t offset) {
-    return size > largestMapping ? MAP_FAILED : __real_mmap(address, size, access, flags, descriptor, offset);
+    if (size > largestMapping) return MAP_FAILED;
+    void* pages = __real_mmap(address, size, access, flags, descriptor, offset);
+    if (pages != MAP_FAILED) bytesMapped += size;
+    return pages;
+}
+
+extern "C" int __wrap_munmap(void* address, std::size_t size) {
+    bytesMapped -= size;
+    return __real_munmap(address, size);
 }
 
 }  // namespace Orvo::test

@@ -50,6 +50,8 @@ private:
 };
 
 Pixel blend(Pixel source, Pixel target, int alpha) {
+    if (alpha <= 0) return target;
+    if (alpha >= 255) return (target & 0xFF000000) | (source & 0x00FFFFFF);
     const auto weigh = [](Pixel level, int opacity) {
         return static_cast<Pixel>(level * (1.0 / 255) * (std::clamp(opacity, 0, 255) * (1.0 / 255)) * 255.0);
     };
@@ -302,7 +304,18 @@ TEST(Kernels, BlendingTruncates) {
         return target;
     };
     EXPECT_EQ(blended(128, {200, 0, 0, 255}, {0, 0, 200, 7}), (Bytes{100, 0, 99, 7}));
-    EXPECT_EQ(blended(255, {33, 34, 255, 0}, {9, 9, 9, 9}), (Bytes{32, 34, 255, 9}));
+    // The two ends are exact: no level is truncated there.
+    const auto grays = [](bool descending, std::uint8_t alpha) {
+        Bytes row;
+        for (int i = 0; i < 256; ++i)
+            row.insert(row.end(), 3, std::uint8_t(descending ? 255 - i : i)), row.push_back(alpha);
+        return row;
+    };
+    for (const int alpha : {0, 255}) {
+        Bytes target = grays(true, 9);
+        own(createBlender(alpha, false, nullptr))->copy(target.data(), 0, grays(false, 7).data(), 0, 256);
+        EXPECT_EQ(target, grays(alpha == 0, 9)) << alpha;
+    }
 }
 
 TEST(Kernels, AScanStopsAtTheFirstOtherBitOrAtItsLimit) {

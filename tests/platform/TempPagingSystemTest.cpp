@@ -58,13 +58,18 @@ TEST_F(TempPagingSystem, WrongHandlesAndSizesTouchNoFile) {
     const Disk disk;
     Bytes data(2);
     for (const PagingHandle wrong : {pager->invalidHandle(), volume + 1, volume + (PagingHandle{1} << 32)}) {
-        EXPECT_TRUE(throws<Failure>(Failure::Other, [&] { pager->writePage(wrong, 0, data.data()); }));
+        EXPECT_TRUE(throws<Failure>(
+            Failure::Other, [&] { pager->writePage(wrong, 0, data.data()); }, "Invalid Page Volume"));
         pager->releasePage(wrong, 0);
     }
-    EXPECT_TRUE(throws<Failure>(Failure::Other, [&] {
-        pager->writePages(volume, Pages{0, 4}.data(), 2, data.data());
-    }));
-    EXPECT_TRUE(throws<Failure>(Failure::Other, [&] { pager->getPage(volume, 0, 2); }));
+    EXPECT_TRUE(throws<Failure>(
+        Failure::Other,
+        [&] {
+            pager->writePages(volume, Pages{0, 4}.data(), 2, data.data());
+        },
+        "No such page in temporary file"));
+    EXPECT_TRUE(throws<Failure>(
+        Failure::Other, [&] { pager->getPage(volume, 0, 2); }, "No such page in temporary file"));
     EXPECT_TRUE(pager->isInvalidHandle(pager->createVolume(1 << 16, 1 << 16, 1)));
     EXPECT_TRUE(pager->isInvalidHandle(pager->createVolume(1, 1, -1)));
     EXPECT_FALSE(pager->setTemporaryFileSize(1, 100));

@@ -36,14 +36,17 @@ public:
     void getRegionStart(int& row, int& column) override { row = region_.min.y, column = region_.min.x; }
     void setRegionEnd(int row, int column) override {
         region_.max = {std::min(column, frame_.size.x - 1), std::min(row, frame_.size.y - 1)};
+        // The output size comes first, so the step is known once the region is.
+        if (outputWidth_ > 0) step_ = std::max(region_.size().x / outputWidth_, 1);
     }
     void getRegionEnd(int& row, int& column) override { row = region_.max.y, column = region_.max.x; }
-    void setOutputSize(const Vector2i& size) override { step_ = region_.size().x / size.x; }
+    void setOutputSize(const Vector2i& size) override { outputWidth_ = size.x; }
 
 private:
     MemoryCodec& codec_;
     const Raster& frame_;
     Extent region_;
+    int outputWidth_ = 0;
     int step_ = 1;
     int y_ = 0;
 };

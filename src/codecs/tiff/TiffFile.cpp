@@ -51,6 +51,12 @@ int TiffFile::countError(TIFF*, void* client, const char*, const char*, va_list)
     return 1;
 }
 
+TiffFile* TiffFile::of(TIFF* handle) {
+    // Only a handle of this class has its procedures, and with them this class's client data.
+    const bool own = handle && TIFFGetWriteProc(handle) == &transfer<&TiffFile::writeAt>;
+    return own ? static_cast<TiffFile*>(TIFFClientdata(handle)) : nullptr;
+}
+
 bool TiffFile::openHandle(const char* mode) {
     const std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)> options(TIFFOpenOptionsAlloc(),
                                                                                    TIFFOpenOptionsFree);

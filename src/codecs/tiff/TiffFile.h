@@ -20,6 +20,8 @@ public:
     virtual ~TiffFile();
 
     TIFF* handle() const { return handle_; }
+    /// The file whose handle this is, or null for a handle that a host opened.
+    static TiffFile* of(TIFF* handle);
     /// Whether the system has failed a read or a write. libtiff passes over some of these in silence.
     bool hasFailed() const { return failed_; }
     /// The errors that libtiff has reported on the handle. Some of its decoders report damaged data in this way

@@ -15,9 +15,9 @@ namespace {
 /// Those of the units 1 to 5.
 constexpr std::array divisors{10, 100, 1000, 10000, 100000};
 
-bool setShorts(TiffOutputFile& file, std::uint16_t tag, const std::uint16_t* values, int count) {
+bool setShorts(TIFF* tiff, std::uint16_t tag, const std::uint16_t* values, int count) {
     TiffPrivateTag raw(tag, TiffFieldType::Short);
-    return raw.setValue(values, count) && raw.applyToTiff(file);
+    return raw.setValue(values, count) && raw.applyToTiff(tiff);
 }
 
 }  // namespace
@@ -28,12 +28,12 @@ TiffGrayResponseCurve::TiffGrayResponseCurve() : TiffProperty(TiffPropertyType::
     setTexts(codecText(tiffText::grayResponseCurve), codecText(tiffText::grayResponseCurve + 1));
 }
 
-bool TiffGrayResponseCurve::applyToTiff(TiffOutputFile& file) const {
+bool TiffGrayResponseCurve::applyToTiff(TIFF* tiff) const {
     const auto* divisor = std::ranges::find(divisors, divisor_);
     if (values_.empty() || divisor == divisors.end()) return false;
     const std::uint16_t unit = GRAYRESPONSEUNIT_10S + (divisor - divisors.begin());
-    return setShorts(file, TIFFTAG_GRAYRESPONSEUNIT, &unit, 1) &&
-           setShorts(file, TIFFTAG_GRAYRESPONSECURVE, values_.data(), getCount());
+    return setShorts(tiff, TIFFTAG_GRAYRESPONSEUNIT, &unit, 1) &&
+           setShorts(tiff, TIFFTAG_GRAYRESPONSECURVE, values_.data(), getCount());
 }
 
 void TiffGrayResponseCurve::getValues(float* out) const {

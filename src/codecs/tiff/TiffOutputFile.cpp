@@ -23,6 +23,19 @@ struct StoredEntry {
 /// Left to itself, libtiff would make room for a whole strip, which may be the whole image.
 constexpr tmsize_t writeBufferSize = 256 << 10;
 
+/// The tags that say how the pixels are stored. libtiff writes the pixels as its own say, so a raw tag never
+/// replaces one of them.
+bool isLayoutTag(std::uint16_t tag) {
+    constexpr std::uint16_t layout[] = {
+        TIFFTAG_IMAGEWIDTH,   TIFFTAG_IMAGELENGTH,     TIFFTAG_BITSPERSAMPLE,    TIFFTAG_COMPRESSION,
+        TIFFTAG_PHOTOMETRIC,  TIFFTAG_FILLORDER,       TIFFTAG_STRIPOFFSETS,     TIFFTAG_SAMPLESPERPIXEL,
+        TIFFTAG_ROWSPERSTRIP, TIFFTAG_STRIPBYTECOUNTS, TIFFTAG_PLANARCONFIG,     TIFFTAG_T4OPTIONS,
+        TIFFTAG_T6OPTIONS,    TIFFTAG_PREDICTOR,       TIFFTAG_COLORMAP,         TIFFTAG_TILEWIDTH,
+        TIFFTAG_TILELENGTH,   TIFFTAG_TILEOFFSETS,     TIFFTAG_TILEBYTECOUNTS,   TIFFTAG_EXTRASAMPLES,
+        TIFFTAG_SAMPLEFORMAT, TIFFTAG_JPEGTABLES,      TIFFTAG_YCBCRSUBSAMPLING, TIFFTAG_YCBCRPOSITIONING};
+    return std::ranges::find(layout, tag) != std::end(layout);
+}
+
 }  // namespace
 
 TiffOutputFile::TiffOutputFile() {
@@ -73,7 +86,7 @@ bool TiffOutputFile::setStandIns(StandIns& standIns) {
         const TIFFFieldInfo field{number,       TIFF_VARIABLE2, TIFF_VARIABLE2, TIFFDataType(raw->getDataType()),
                                   FIELD_CUSTOM, true,           true,           name};
         if (number == 0 || TIFFMergeFieldInfo(handle(), &field, 1) != 0) return false;
-        if (!set(number, std::uint32_t(raw->getCount()), raw->getValue())) return false;
+        if (!setField(number, std::uint32_t(raw->getCount()), raw->getValue())) return false;
         standIns.emplace(number, tag);
     }
     return true;
@@ -87,15 +100,19 @@ std::optional<TiffDirectoryPlace> TiffOutputFile::renumber(const StandIns& stand
     std::vector<StoredEntry> entries(count);
     if (!target_->read(start, entries.data(), count * sizeof(StoredEntry))) return std::nullopt;
 
-    // Of two entries with one number, libtiff's own is kept.
+    // Of two entries with one number, the raw tag was set later, as set() drops an earlier one: it is kept unless
+    // the pixels are stored as libtiff's own says.
     std::map<std::uint16_t, StoredEntry> sorted;
+    for (const StoredEntry& entry : entries)
+        if (!standIns.contains(entry.tag)) sorted.emplace(entry.tag, entry);
     for (StoredEntry entry : entries) {
-        if (const auto standIn = standIns.find(entry.tag); standIn != standIns.end()) {
-            entry.tag = standIn->second;
+        const auto standIn = standIns.find(entry.tag);
+        if (standIn == standIns.end()) continue;
+        entry.tag = standIn->second;
+        if (isLayoutTag(entry.tag))
             sorted.emplace(entry.tag, entry);
-        } else {
+        else
             sorted.insert_or_assign(entry.tag, entry);
-        }
     }
 
     entries.clear();

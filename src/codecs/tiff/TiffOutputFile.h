@@ -25,16 +25,19 @@ public:
 
     TiffOutputFile();
 
+    /// The file whose handle this is, or null for any other.
+    static TiffOutputFile* of(TIFF* handle) { return dynamic_cast<TiffOutputFile*>(TiffFile::of(handle)); }
+
     /// `values` must have the types that libtiff expects for the tag. When it refuses them for want of memory, the
-    /// directory is never written.
+    /// directory is never written. A raw tag of that number that was set before is dropped.
     template <class... Values>
     bool set(std::uint32_t tag, Values... values) {
-        errno = 0;
-        if (TIFFSetField(handle(), tag, values...) == 1) return true;
-        if (errno == ENOMEM) lostTag_ = true;
-        return false;
+        if (!setField(tag, values...)) return false;
+        rawTags_.erase(static_cast<std::uint16_t>(tag));
+        return true;
     }
-    /// Keeps a tag that is written as it is, whatever libtiff thinks of its number.
+    /// Keeps a tag that is written as it is, whatever libtiff thinks of its number. It takes the place of a tag of
+    /// the same number that was set before, unless libtiff needs that one to read the pixels.
     void setRawTag(const TiffPrivateTag& tag);
     std::unique_ptr<TiffPrivateTag> rawTag(std::uint16_t tag) const override;
 
@@ -48,6 +51,13 @@ private:
     /// For each number that stands in for a raw tag, that tag's own.
     using StandIns = std::map<std::uint16_t, std::uint16_t>;
 
+    template <class... Values>
+    bool setField(std::uint32_t tag, Values... values) {
+        errno = 0;
+        if (TIFFSetField(handle(), tag, values...) == 1) return true;
+        if (errno == ENOMEM) lostTag_ = true;
+        return false;
+    }
     bool setStandIns(StandIns& standIns);
     std::optional<TiffDirectoryPlace> renumber(const StandIns& standIns);
 
@@ -61,5 +71,12 @@ private:
     std::int64_t end_ = headerSize;
     bool lostTag_ = false;
 };
+
+/// Sets a tag of any handle that is writing: on a TiffOutputFile's with TiffOutputFile::set().
+template <class... Values>
+bool setTiffField(TIFF* tiff, std::uint32_t tag, Values... values) {
+    TiffOutputFile* file = TiffOutputFile::of(tiff);
+    return file ? file->set(tag, values...) : TIFFSetField(tiff, tag, values...) == 1;
+}
 
 }  // namespace Orvo

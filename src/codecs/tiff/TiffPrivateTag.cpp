@@ -1,6 +1,7 @@
 #include <orvo/TiffProperties.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -22,6 +23,25 @@ int valueSizeOf(TiffFieldType type) {
     return TIFFDataWidth(TIFFDataType(type));
 }
 
+/// Sets a tag on a handle that a host opened. A tag that libtiff does not know is made known as it is written; one
+/// that it knows keeps its own way of passing values.
+bool setOnHostHandle(TIFF* tiff, const TiffPrivateTag& tag) {
+    const auto type = TIFFDataType(tag.getDataType());
+    const bool ascii = tag.getDataType() == TiffFieldType::Ascii;
+    const TIFFField* field = TIFFFindField(tiff, tag.getTag(), TIFF_ANY);
+    if (!field) {
+        static char name[] = "PrivateTag";
+        const TIFFFieldInfo info{tag.getTag(), TIFF_VARIABLE2, TIFF_VARIABLE2, type, FIELD_CUSTOM, true, !ascii, name};
+        if (TIFFMergeFieldInfo(tiff, &info, 1) != 0) return false;
+        field = TIFFFindField(tiff, tag.getTag(), TIFF_ANY);
+    }
+    if (!field || TIFFFieldDataType(field) != type) return false;
+    if (!TIFFFieldPassCount(field)) return ascii && TIFFSetField(tiff, tag.getTag(), tag.getValue()) == 1;
+    if (TIFFFieldSetGetCountSize(field) == 2)
+        return tag.getCount() <= UINT16_MAX && TIFFSetField(tiff, tag.getTag(), tag.getCount(), tag.getValue()) == 1;
+    return TIFFSetField(tiff, tag.getTag(), std::uint32_t(tag.getCount()), tag.getValue()) == 1;
+}
+
 }  // namespace
 
 TiffPrivateTag::TiffPrivateTag(std::uint16_t tag, TiffFieldType dataType)
@@ -30,14 +50,16 @@ TiffPrivateTag::TiffPrivateTag(std::uint16_t tag, TiffFieldType dataType)
     setTexts(codecText(tiffText::privateTag), codecText(tiffText::privateTag + 1));
 }
 
-bool TiffPrivateTag::applyToTiff(TiffOutputFile& file) const {
-    if (data_.empty()) return false;
+bool TiffPrivateTag::applyToTiff(TIFF* tiff) const {
+    if (data_.empty() || !tiff) return false;
     TiffPrivateTag written = *this;
     if (dataType_ == TiffFieldType::Ascii && data_.back() != 0) {
         written.data_.push_back(0);
         ++written.count_;
     }
-    file.setRawTag(written);
+    TiffOutputFile* file = TiffOutputFile::of(tiff);
+    if (!file) return setOnHostHandle(tiff, written);
+    file->setRawTag(written);
     return true;
 }
 

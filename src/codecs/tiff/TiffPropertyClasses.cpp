@@ -64,16 +64,16 @@ TiffCompression::TiffCompression(std::int64_t bitsPerPixel, std::uint16_t tagVal
     }
 }
 
-bool TiffCompression::applyToTiff(TiffOutputFile& file) const {
+bool TiffCompression::applyToTiff(TIFF* tiff) const {
     const auto* selected = dynamic_cast<const TiffCompressionType*>(getItem(getSelection()));
-    return selected && file.set(TIFFTAG_COMPRESSION, tagValueOf(selected->getChoice()));
+    return selected && setTiffField(tiff, TIFFTAG_COMPRESSION, tagValueOf(selected->getChoice()));
 }
 
 TiffDensity::TiffDensity() : CodecProperty(tiffText::density, 1.0, 1.0, DensityUnit::PerInch) {
     setAttributeFlags(true, false);
 }
 
-bool TiffDensity::applyToTiff(TiffOutputFile& file) const {
+bool TiffDensity::applyToTiff(TIFF* tiff) const {
     double x = 0;
     double y = 0;
     DensityUnit unit{};
@@ -82,8 +82,8 @@ bool TiffDensity::applyToTiff(TiffOutputFile& file) const {
     const int tagValue = unit == DensityUnit::PerCentimeter ? RESUNIT_CENTIMETER
                          : unit == DensityUnit::PerInch     ? RESUNIT_INCH
                                                             : RESUNIT_NONE;
-    return file.set(TIFFTAG_XRESOLUTION, x) && file.set(TIFFTAG_YRESOLUTION, y) &&
-           file.set(TIFFTAG_RESOLUTIONUNIT, tagValue);
+    return setTiffField(tiff, TIFFTAG_XRESOLUTION, x) && setTiffField(tiff, TIFFTAG_YRESOLUTION, y) &&
+           setTiffField(tiff, TIFFTAG_RESOLUTIONUNIT, tagValue);
 }
 
 TiffDataOrganization::TiffDataOrganization(Organization organization)
@@ -95,34 +95,35 @@ bool TiffDataOrganization::setTileSize(int width, int) {
     return width > 0 && width % tileGranularity == 0 && FormatCodecDataOrganization::setTileSize(width, width);
 }
 
-bool TiffDataOrganization::applyToTiff(TiffOutputFile& file) const {
+bool TiffDataOrganization::applyToTiff(TIFF* tiff) const {
     if (getOrganization() == Organization::Tiles) {
         Vector2i tile;
         getTileSize(tile.x, tile.y);
-        return tile.x > 0 && file.set(TIFFTAG_TILEWIDTH, tile.x) && file.set(TIFFTAG_TILELENGTH, tile.y);
+        return tile.x > 0 && setTiffField(tiff, TIFFTAG_TILEWIDTH, tile.x) &&
+               setTiffField(tiff, TIFFTAG_TILELENGTH, tile.y);
     }
     int rows = 0;
     if (getOrganization() == Organization::Strips) getRowsPerStrip(rows);
     constexpr std::uint32_t allRows = std::numeric_limits<std::uint32_t>::max();
-    return file.set(TIFFTAG_ROWSPERSTRIP, rows > 0 ? std::uint32_t(rows) : allRows);
+    return setTiffField(tiff, TIFFTAG_ROWSPERSTRIP, rows > 0 ? std::uint32_t(rows) : allRows);
 }
 
 TiffAssociation::TiffAssociation(AssociationType type) : CodecProperty(tiffText::association, type, 0) {
     setAttributeFlags(false, true);
 }
 
-bool TiffAssociation::applyToTiff(TiffOutputFile& file) const {
+bool TiffAssociation::applyToTiff(TIFF* tiff) const {
     return getAssociationType() == AssociationType::ReducedResolution &&
-           file.set(TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE);
+           setTiffField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE);
 }
 
 TiffTransparency::TiffTransparency() : CodecProperty(tiffText::transparency, TransparencyKind::AlphaChannel) {
     setAttributeFlags(false, true);
 }
 
-bool TiffTransparency::applyToTiff(TiffOutputFile& file) const {
+bool TiffTransparency::applyToTiff(TIFF* tiff) const {
     const std::uint16_t type = EXTRASAMPLE_UNASSALPHA;
-    return file.set(TIFFTAG_SAMPLESPERPIXEL, 4) && file.set(TIFFTAG_EXTRASAMPLES, 1, &type);
+    return setTiffField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4) && setTiffField(tiff, TIFFTAG_EXTRASAMPLES, 1, &type);
 }
 
 TiffPhotometricInterpretation::TiffPhotometricInterpretation(int selection)
@@ -131,8 +132,9 @@ TiffPhotometricInterpretation::TiffPhotometricInterpretation(int selection)
     setSelection(selection);
 }
 
-bool TiffPhotometricInterpretation::applyToTiff(TiffOutputFile& file) const {
-    return isOneOfTwo(getSelection()) && file.set(TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE + getSelection());
+bool TiffPhotometricInterpretation::applyToTiff(TIFF* tiff) const {
+    return isOneOfTwo(getSelection()) &&
+           setTiffField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE + getSelection());
 }
 
 TiffFillOrder::TiffFillOrder() : CodecProperty(tiffText::fillOrder), TiffProperty(TiffPropertyType::FillOrder) {
@@ -140,18 +142,18 @@ TiffFillOrder::TiffFillOrder() : CodecProperty(tiffText::fillOrder), TiffPropert
     addTwoChoices(*this, tiffText::fillOrder);
 }
 
-bool TiffFillOrder::applyToTiff(TiffOutputFile& file) const {
-    return isOneOfTwo(getSelection()) && file.set(TIFFTAG_FILLORDER, FILLORDER_MSB2LSB + getSelection());
+bool TiffFillOrder::applyToTiff(TIFF* tiff) const {
+    return isOneOfTwo(getSelection()) && setTiffField(tiff, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB + getSelection());
 }
 
 TiffText::TiffText(const TiffTextTag& text)
     : CodecProperty(text.nameText, codecText(text.defaultText), longestText), TiffProperty(text.type), tag_(text.tag) {}
 
-bool TiffText::applyToTiff(TiffOutputFile& file) const {
+bool TiffText::applyToTiff(TIFF* tiff) const {
     if (getTiffPropertyType() == TiffPropertyType::ByteOrder) return false;
     StringBuffer value;
     getValue(value);
-    return file.set(tag_, std::string(value.text()).c_str());
+    return setTiffField(tiff, tag_, std::string(value.text()).c_str());
 }
 
 }  // namespace Orvo

@@ -35,7 +35,7 @@ class TiffCompressionType final : public CodecProperty<TiffCompressionType, Form
 public:
     explicit TiffCompressionType(TiffCompressionChoice choice);
 
-    bool applyToTiff(TiffOutputFile&) const override { return false; }
+    bool applyToTiff(TIFF*) const override { return false; }
     TiffCompressionChoice getChoice() const { return choice_; }
 
 private:
@@ -48,7 +48,7 @@ public:
     /// Offers the choices that suit the depth, and selects the one for that value of the tag, or else the first.
     TiffCompression(std::int64_t bitsPerPixel, std::uint16_t tagValue);
 
-    bool applyToTiff(TiffOutputFile& file) const override;
+    bool applyToTiff(TIFF* tiff) const override;
 };
 
 class TiffDensity final : public CodecProperty<TiffDensity, FormatCodecDensity>, public TiffProperty {
@@ -56,7 +56,7 @@ public:
     TiffDensity();
 
     int getUnitOptions() const override { return 3; }
-    bool applyToTiff(TiffOutputFile& file) const override;
+    bool applyToTiff(TIFF* tiff) const override;
 };
 
 class TiffDataOrganization final : public CodecProperty<TiffDataOrganization, FormatCodecDataOrganization>,
@@ -66,14 +66,14 @@ public:
 
     /// Tiles are square, so `height` is ignored. Answers false unless `width` is a positive multiple of 16.
     bool setTileSize(int width, int height) override;
-    bool applyToTiff(TiffOutputFile& file) const override;
+    bool applyToTiff(TIFF* tiff) const override;
 };
 
 class TiffAssociation final : public CodecProperty<TiffAssociation, FormatCodecAssociation>, public TiffProperty {
 public:
     explicit TiffAssociation(AssociationType type);
 
-    bool applyToTiff(TiffOutputFile& file) const override;
+    bool applyToTiff(TIFF* tiff) const override;
 };
 
 /// An RGB frame has a fourth sample, which is alpha.
@@ -81,7 +81,7 @@ class TiffTransparency final : public CodecProperty<TiffTransparency, FormatCode
 public:
     TiffTransparency();
 
-    bool applyToTiff(TiffOutputFile& file) const override;
+    bool applyToTiff(TIFF* tiff) const override;
 };
 
 /// Selection 0 says that white is zero, and 1 that black is.
@@ -91,7 +91,7 @@ class TiffPhotometricInterpretation final
 public:
     explicit TiffPhotometricInterpretation(int selection);
 
-    bool applyToTiff(TiffOutputFile& file) const override;
+    bool applyToTiff(TIFF* tiff) const override;
 };
 
 /// Selection 0 stores the first pixel in the top bit of its byte, and 1 in the bottom bit.
@@ -100,14 +100,14 @@ class TiffFillOrder final : public CodecProperty<TiffFillOrder, FormatCodecExclu
 public:
     TiffFillOrder();
 
-    bool applyToTiff(TiffOutputFile& file) const override;
+    bool applyToTiff(TIFF* tiff) const override;
 };
 
 class TiffText final : public CodecProperty<TiffText, FormatCodecStringProperty>, public TiffProperty {
 public:
     explicit TiffText(const TiffTextTag& text);
 
-    bool applyToTiff(TiffOutputFile& file) const override;
+    bool applyToTiff(TIFF* tiff) const override;
 
 private:
     std::uint16_t tag_;

@@ -73,7 +73,7 @@ bool TiffWriteFileFrame::setProperty(const FormatCodecPropertyInterface* propert
     else if (dynamic_cast<const TiffTransparency*>(property))
         hasTransparency_ = true;
     else if (const auto* own = dynamic_cast<const TiffProperty*>(property))
-        own->applyToTiff(file_);
+        own->applyToTiff(file_.handle());
 
     const auto* correlation = dynamic_cast<const FormatCodecCorrelation*>(property);
     return correlation && correlation->isValid() && keptCorrelations_.addProperty(correlation);
@@ -103,9 +103,9 @@ bool TiffWriteFileFrame::describesAnImage() const {
 }
 
 bool TiffWriteFileFrame::setWaitingTags() {
-    if (organization_ && !organization_->applyToTiff(file_)) return false;
+    if (organization_ && !organization_->applyToTiff(file_.handle())) return false;
     const bool hasAlpha = colorKind_ == ColorKind::Rgb && (hasTransparency_ || fileBits_ == 32);
-    return (!hasAlpha || TiffTransparency().applyToTiff(file_)) && setColorMap();
+    return (!hasAlpha || TiffTransparency().applyToTiff(file_.handle())) && setColorMap();
 }
 
 bool TiffWriteFileFrame::setColorMap() {

@@ -93,7 +93,7 @@ std::unique_ptr<Resampler> createResampler(ResamplerKind kind) {
         case ResamplerKind::BSpline: return std::make_unique<BSplineResampler>();
         case ResamplerKind::Lanczos3: return std::make_unique<Lanczos3Resampler>();
         case ResamplerKind::Mitchell: return std::make_unique<MitchellResampler>();
-        default: fail<ImageFilterException>("No valid inputs", ImageFilterException::NoValidInputs);
+        default: fail<ImageFilterException>("Unknown resampling kernel", ImageFilterException::UnknownKernel);
     }
 }
 

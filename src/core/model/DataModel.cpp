@@ -42,7 +42,8 @@ int computeRowBytes(int width, DataType type) {
     const DataTypeFacts* facts = factsOf(type);
     if (!facts) return 0;
     const std::int64_t bytes = divideRoundingUp<std::int64_t>(std::int64_t{width} * facts->bits, 64) * 8;
-    if (width < 0 || !std::in_range<int>(bytes)) fail<SystemException>("Row too long", SystemException::TooLarge);
+    if (width < 0) fail<SystemException>("Negative row width", SystemException::TooLarge);
+    if (!std::in_range<int>(bytes)) fail<SystemException>("Row too long", SystemException::TooLarge);
     return static_cast<int>(bytes);
 }
 

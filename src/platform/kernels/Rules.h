@@ -67,10 +67,12 @@ private:
 
     static Weights weigh(int opacity) {
         // The order of the products decides which of them fall just short of a whole number, and so decides pixels.
+        // A full opacity would lose a level that way, so that even a blend at 0 changed the target: it keeps them.
         constexpr double unit = 1.0 / 255;
         Weights weights{};
         for (int level = 0; level < 256; ++level)
-            weights[level] = static_cast<std::uint8_t>(((level * unit) * (opacity * unit)) * 255.0);
+            weights[level] = opacity == 255 ? static_cast<std::uint8_t>(level)
+                                            : static_cast<std::uint8_t>(((level * unit) * (opacity * unit)) * 255.0);
         return weights;
     }
 

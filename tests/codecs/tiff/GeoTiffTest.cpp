@@ -123,6 +123,17 @@ TEST_F(GeoTiff, DamagedTagsGiveNoCorrelationAndNoMessage) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+TEST_F(GeoTiff, IsReadFromAHostsHandleAsFromAFrame) {
+    const Place place{{500'000, 3'997'000}, {10, 30}};
+    for (const Tags& tags : {Tags{tiePoint, scale}, Tags{}}) {
+        writeFile(path, handmade(tags).file());
+        const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "r"), TIFFClose);
+        ASSERT_TRUE(tiff);
+        expectPlace(*own(createGeoTiffCorrelation(tiff.get())), tags.empty() ? std::nullopt : std::optional(place));
+    }
+    EXPECT_FALSE(own(createGeoTiffCorrelation(nullptr))->isValid());
+}
+
 TEST_F(GeoTiff, ComesBeforeTheSideFiles) {
     writeFile(folder.path("image.tiw"), "1\n0\n0\n-1\n100.5\n200.5");
     const auto properties = own(open(handmade({tiePoint, scale}))->getProperties());

@@ -200,5 +200,74 @@ TEST_F(TiffProperties, PrivateTagsOfEveryTypeAreCopiedFromFileToFile) {
     EXPECT_FALSE(makePrivateTagProperty(40'000, TiffFieldType(TIFF_IFD), 1, &wrongWidth));
 }
 
+TEST_F(TiffProperties, OfATagThatTheWriterAlsoSetsTheLaterValueIsWritten) {
+    const auto software = [](Draft& frame, bool privately, const std::string& text) {
+        if (privately) {
+            frame->setProperty(
+                own(makePrivateTagProperty(TIFFTAG_SOFTWARE, TiffFieldType::Ascii, int(text.size()) + 1, text.c_str()))
+                    .get());
+            return;
+        }
+        const auto property = as<FormatCodecStringProperty>(frame->createPropertyByName(AsciiStringBuffer("Software")));
+        property->setValue(AsciiStringBuffer(text));
+        frame->setProperty(property.get());
+    };
+    const auto writer = newWriter();
+    for (const bool privateFirst : {false, true}) {
+        Draft frame = draft(*writer, gray.size, ColorKind::Gray, 8);
+        software(frame, privateFirst, "first");
+        software(frame, !privateFirst, "second");
+        write(*writer, frame, gray);
+    }
+
+    const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "r"), TIFFClose);
+    for (int directory = 0; directory < 2; ++directory) {
+        ASSERT_TRUE(TIFFSetDirectory(tiff.get(), directory));
+        const char* text = nullptr;
+        ASSERT_TRUE(TIFFGetField(tiff.get(), TIFFTAG_SOFTWARE, &text));
+        EXPECT_STREQ(text, "second") << directory;
+    }
+}
+
+TEST_F(TiffProperties, AreWrittenIntoAHostsHandle) {
+    const auto writer = newWriter();
+    const Draft frame = draft(*writer, gray.size, ColorKind::Gray, 8);
+    const auto artist = as<FormatCodecStringProperty>(frame->createPropertyByName(AsciiStringBuffer("Artist")));
+    artist->setValue(AsciiStringBuffer("someone"));
+    const auto density = as<FormatCodecDensity>(frame->createProperty(PropertyId::Density));
+    density->setDensity(72, 96);
+    const std::uint32_t longs[] = {7, 8, 9};
+    const auto privateTag = own(makePrivateTagProperty(40'000, TiffFieldType::Long, 3, longs));
+    const auto software = own(makePrivateTagProperty(TIFFTAG_SOFTWARE, TiffFieldType::Ascii, 4, "abc"));
+
+    const std::string hostPath = folder.path("host.tif");
+    {
+        const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(hostPath.c_str(), "w"), TIFFClose);
+        TIFFSetField(tiff.get(), TIFFTAG_IMAGEWIDTH, 1);
+        TIFFSetField(tiff.get(), TIFFTAG_IMAGELENGTH, 1);
+        TIFFSetField(tiff.get(), TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tiff.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        for (const FormatCodecPropertyInterface* property : std::initializer_list<const FormatCodecPropertyInterface*>{
+                 artist.get(), density.get(), privateTag.get(), software.get()})
+            EXPECT_TRUE(dynamic_cast<const TiffProperty&>(*property).applyToTiff(tiff.get()));
+        std::uint8_t pixel = 0;
+        ASSERT_EQ(TIFFWriteScanline(tiff.get(), &pixel, 0), 1);
+    }
+
+    const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(hostPath.c_str(), "r"), TIFFClose);
+    const char* text = nullptr;
+    ASSERT_TRUE(TIFFGetField(tiff.get(), TIFFTAG_ARTIST, &text));
+    EXPECT_STREQ(text, "someone");
+    ASSERT_TRUE(TIFFGetField(tiff.get(), TIFFTAG_SOFTWARE, &text));
+    EXPECT_STREQ(text, "abc");
+    float resolution = 0;
+    ASSERT_TRUE(TIFFGetField(tiff.get(), TIFFTAG_YRESOLUTION, &resolution));
+    EXPECT_EQ(resolution, 96);
+    std::uint32_t count = 0;
+    const std::uint32_t* values = nullptr;
+    ASSERT_TRUE(TIFFGetField(tiff.get(), 40'000, &count, &values));
+    EXPECT_EQ(std::vector(values, values + count), std::vector<std::uint32_t>(std::begin(longs), std::end(longs)));
+}
+
 }  // namespace
 }  // namespace Orvo::test
