@@ -1,6 +1,7 @@
 #include "codecs/bmp/BmpRowWriter.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -54,9 +55,10 @@ Packer packerOf(int bitsPerPixel) {
 
 }  // namespace
 
-void writeBmpRows(os::File& file, const BmpHeader& header, RowIteratorInterface& rows) {
+void writeBmpRows(os::File& file, const BmpHeader& header, RowIteratorInterface& rows, bool levels) {
     const int rowBytes = rows.getRowBytes();
     const Packer pack = packerOf(header.bitsPerPixel);
+    const int levelShift = levels && header.bitsPerPixel < 8 ? 8 - header.bitsPerPixel : 0;
     const std::int64_t stride = bmpStride(header.width, header.bitsPerPixel);
     const auto blockRows = std::clamp<std::int64_t>(bmpBlockBytes / stride, 1, header.height);
 
@@ -70,6 +72,8 @@ void writeBmpRows(os::File& file, const BmpHeader& header, RowIteratorInterface&
         for (std::int64_t place = count - 1; place >= 0; --place) {
             rows.copyRow(row);
             rows.nextRow();
+            if (levelShift != 0)
+                for (std::uint8_t& level : std::span(row.data(), header.width)) level >>= levelShift;
             pack(&block[place * stride], row.data(), header.width);
         }
         rowsLeft -= count;

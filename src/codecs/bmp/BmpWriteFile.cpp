@@ -25,7 +25,7 @@ int BmpWriteFile::write(WriteImageFileFrameInterface* frame, RowIteratorInterfac
     SideFileWrite sideFiles(header.height, header.width);
     bmpFrame.writeSideFiles(sideFiles);
     try {
-        store(header, bmpFrame.palette(), *rows);
+        store(header, bmpFrame.palette(), *rows, bmpFrame.rowsHoldLevels());
     } catch (...) {
         discardOutput();
         throw;
@@ -53,11 +53,12 @@ const BmpWriteFileFrame& BmpWriteFile::checked(WriteImageFileFrameInterface* fra
     return *bmpFrame;
 }
 
-void BmpWriteFile::store(const BmpHeader& header, std::span<const BmpColor> palette, RowIteratorInterface& rows) {
+void BmpWriteFile::store(const BmpHeader& header, std::span<const BmpColor> palette, RowIteratorInterface& rows,
+                         bool levels) {
     if (!output_.write(0, &header, sizeof header) ||
         !output_.write(sizeof header, palette.data(), palette.size_bytes()))
         failAsCorrupt();
-    writeBmpRows(output_, header, rows);
+    writeBmpRows(output_, header, rows, levels);
     if (!output_.close()) failAsCorrupt();
 }
 

@@ -26,7 +26,7 @@ private:
     int write(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) override;
     /// Throws FormatCodecException for anything that it cannot write, before anything is written.
     const BmpWriteFileFrame& checked(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) const;
-    void store(const BmpHeader& header, std::span<const BmpColor> palette, RowIteratorInterface& rows);
+    void store(const BmpHeader& header, std::span<const BmpColor> palette, RowIteratorInterface& rows, bool levels);
     void discardOutput();
 
     os::File output_;

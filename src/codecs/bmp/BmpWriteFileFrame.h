@@ -39,6 +39,8 @@ public:
     std::span<const BmpColor> palette() const { return std::span(palette_).first(paletteEntries_); }
     /// The bits that a pixel of the rows takes, for a consistent frame: 1, 8 or 32.
     int rowPixelBits() const { return bitsOfDataType(bmpDataType(fileBits_)); }
+    /// Whether the rows hold gray levels, which the file's gray palette takes in fewer steps, rather than indices.
+    bool rowsHoldLevels() const { return colorKind_ == ColorKind::Gray; }
     /// Throws FileIOException.
     void writeSideFiles(SideFileWrite& sideFiles) const;
 
