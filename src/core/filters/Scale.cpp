@@ -53,7 +53,11 @@ int mergeLimitFor(int sourceHeight, int targetHeight) {
 
 template <class Pixel>
 void pickPixels(std::uint8_t* target, const std::uint8_t* source, std::span<const int> columns) {
-    for (std::size_t x = 0; x < columns.size(); ++x) storeUnit(target, x, loadUnit<Pixel>(source, columns[x]));
+    // Four at a time: the loop of a single pick is so short that its speed depends on where it happens to lie.
+    std::size_t x = 0;
+    for (; x + 4 <= columns.size(); x += 4)
+        for (std::size_t k = 0; k < 4; ++k) storeUnit(target, x + k, loadUnit<Pixel>(source, columns[x + k]));
+    for (; x < columns.size(); ++x) storeUnit(target, x, loadUnit<Pixel>(source, columns[x]));
 }
 
 void pickBits(std::uint8_t* target, const std::uint8_t* source, std::span<const int> columns) {
