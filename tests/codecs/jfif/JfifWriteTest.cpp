@@ -237,7 +237,7 @@ TEST_F(JfifWriting, ARefusalKeepsTheOldFileMakesNoWorldFileAndLeavesTheWriterRea
 
     std::filesystem::remove(folder.path("a.jpw"));
     write(color);
-    EXPECT_TRUE(decodeBare(written()) == decodeBare(encodeBare(color)));
+    EXPECT_TRUE(written() == encodeBare(color));
     EXPECT_TRUE(folder.has("a.jpw"));
 }
 
