@@ -65,8 +65,8 @@ File File::openFolder(const char* path) {
     return open(path && *path ? path : ".", O_PATH | O_DIRECTORY, 0);
 }
 
-File File::createNew(const File& folder, const char* name) {
-    return open(name, exclusively, forEveryone, folder.descriptor_);
+File File::createNew(const File& folder, const char* name, unsigned mode) {
+    return open(name, exclusively, mode & forEveryone, folder.descriptor_);
 }
 
 File File::createPrivate(const char* path) {

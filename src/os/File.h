@@ -22,8 +22,8 @@ public:
     static File openFolder(const char* path);
     /// Creates a file for reading and writing, unless anything has that name, be it a dangling link.
     static File createNew(const char* path);
-    /// The same, for a name in an open folder.
-    static File createNew(const File& folder, const char* name);
+    /// The same, for a name in an open folder, with at most the permissions of `mode`.
+    static File createNew(const File& folder, const char* name, unsigned mode);
     /// The same, but for the user alone.
     static File createPrivate(const char* path);
     /// The same, and drops the name at once, so that not even a crash leaves the file behind.

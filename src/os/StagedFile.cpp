@@ -71,13 +71,16 @@ StagedFile::StagedFile(const char* target, Existing existing) : existing_(existi
         return;
     }
     std::string staged = uniqueHiddenName(std::string_view(name_).substr(0, keptNameBytes));
-    file_ = File::createNew(folder_, staged.c_str());
+    // A file that replaces another is never more open than that one, not even before it gets its permissions.
+    constexpr unsigned newFileMode = 0666;
+    const unsigned mode = status.st_mode != 0 ? status.st_mode & 0777 : newFileMode;
+    file_ = File::createNew(folder_, staged.c_str(), mode);
     if (!file_) {
         fail(file_.error().value());
         return;
     }
     staged_ = std::move(staged);
-    if (status.st_mode != 0 && ::fchmod(file_.descriptor(), status.st_mode & 0777) != 0) fail(errno);
+    if (status.st_mode != 0 && ::fchmod(file_.descriptor(), mode) != 0) fail(errno);
 }
 
 StagedFile::StagedFile(StagedFile&& other) noexcept

@@ -92,7 +92,8 @@ TEST(WriterRefusal, ABmpSaysWhyItCannotBeWritten) {
     const auto unbound = own(writer->createFrame());
     unbound->setDimensions(5, 9);
     unbound->setDataModelKind(ColorKind::Rgb);
-    RasterIterator rows(Raster({9, 5}, 32));
+    const Raster pixels({9, 5}, 32);
+    RasterIterator rows(pixels);
     EXPECT_TRUE(throws<FormatCodecException>(
         RequiredPropertiesNotSet, [&] { writer->writeFrame(unbound.get(), &rows); }, "Required Properties Not Set"));
     EXPECT_EQ(readFile(folder.path("a.bmp")), (Bytes{'o', 'l', 'd'}));
