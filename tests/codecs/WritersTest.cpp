@@ -1,6 +1,9 @@
 #include <orvo/ColorModels.h>
 
+#include <functional>
+
 #include "codecs/bmp/BmpFormatCodec.h"
+#include "codecs/jfif/JfifFormatCodec.h"
 #include "codecs/png/PngFormatCodec.h"
 #include "codecs/tiff/TiffFormatCodec.h"
 #include "support/Frames.h"
@@ -33,7 +36,56 @@ struct Writer {
     const char* name;
 };
 
-TEST(WriterRefusal, APaletteThatTheFileCannotHoldIsRefusedAlikeBeforeTheDisk) {
+/// Hands a raster to a writer, and looks at the disk before each row.
+class WatchedRows final : public RasterIterator {
+public:
+    WatchedRows(const Raster& raster, std::function<void()> look) : RasterIterator(raster), look_(std::move(look)) {}
+
+    void copyRow(DataBuffer& row) override {
+        look_();
+        RasterIterator::copyRow(row);
+    }
+
+private:
+    std::function<void()> look_;
+};
+
+TEST(Writers, NoFileHasTheTargetsNameUntilItIsWholeAndAnOldOneStaysUntilThen) {
+    PngFormatCodec png;
+    JfifFormatCodec jpeg;
+    BmpFormatCodec bmp;
+    TiffFormatCodec tiff;
+    const Raster pixels = Raster::opaqueNoise({40, 30});
+    for (const Writer& target :
+         {Writer{png, "a.png"}, Writer{jpeg, "a.jpg"}, Writer{bmp, "a.bmp"}, Writer{tiff, "a.tif"}}) {
+        SCOPED_TRACE(target.name);
+        const ScratchFolder folder;
+        // The BMP and TIFF writers never replace a file.
+        const bool replaces = &target.codec == &png || &target.codec == &jpeg;
+        const Bytes old = randomBytes(100);
+        if (replaces) writeFile(folder.path(target.name), old);
+        const auto unchanged = [&] {
+            if (replaces)
+                EXPECT_EQ(readFile(folder.path(target.name)), old);
+            else
+                EXPECT_FALSE(folder.has(target.name));
+        };
+        const auto writer = own(target.codec.createWriteFile());
+        ASSERT_TRUE(writer->setFile(folder.file(target.name)));
+        unchanged();
+        const auto frame = own(writer->createFrame());
+        frame->setDimensions(pixels.size.y, pixels.size.x);
+        frame->setDataModelKind(ColorKind::Rgb);
+        frame->setDataBitsPerPixel(32);
+        frame->setFileBitsPerPixel(24);
+        WatchedRows rows(pixels, unchanged);
+        writer->writeFrame(frame.get(), &rows);
+        EXPECT_EQ(target.codec.identifyFile(folder.file(target.name), nullptr), ProbeAnswer::Mine);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+    }
+}
+
+TEST(Writers, APaletteThatTheFileCannotHoldIsRefusedAlikeBeforeTheDisk) {
     PngFormatCodec png;
     BmpFormatCodec bmp;
     TiffFormatCodec tiff;
@@ -63,7 +115,7 @@ TEST(WriterRefusal, APaletteThatTheFileCannotHoldIsRefusedAlikeBeforeTheDisk) {
     }
 }
 
-TEST(WriterRefusal, RowsTooShortForTheFrameAreNamedAsSuch) {
+TEST(Writers, RowsTooShortForTheFrameAreNamedAsSuch) {
     PngFormatCodec png;
     BmpFormatCodec bmp;
     for (const Writer& target : {Writer{png, "a.png"}, Writer{bmp, "a.bmp"}}) {
@@ -83,7 +135,7 @@ TEST(WriterRefusal, RowsTooShortForTheFrameAreNamedAsSuch) {
     }
 }
 
-TEST(WriterRefusal, ABmpSaysWhyItCannotBeWritten) {
+TEST(Writers, ABmpSaysWhyItCannotBeWritten) {
     BmpFormatCodec bmp;
     const ScratchFolder folder;
     writeFile(folder.path("a.bmp"), "old");
