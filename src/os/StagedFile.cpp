@@ -65,6 +65,10 @@ StagedFile::StagedFile(const char* target, Existing existing) : existing_(existi
     // The hidden name is made in the open folder, so that it need not fit into a path as long as the target's.
     const PathPieces pieces = splitPath(resolved);
     name_ = pieces.baseName + pieces.extension;
+    if (name_.empty()) {
+        fail(EISDIR);
+        return;
+    }
     folder_ = File::openFolder(pieces.folder.c_str());
     if (!folder_) {
         fail(folder_.error().value());

@@ -91,7 +91,8 @@ TEST(StagedFile, TakesTheNameOnlyWhenPlacedAndOtherwiseLeavesNothing) {
     EXPECT_TRUE(std::filesystem::is_symlink(folder.path("link")));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
 
-    for (const std::string& other : {folder.path(), std::string("/dev/null"), folder.path("none/image")})
+    for (const std::string& other :
+         {folder.path(), folder.path("new/"), std::string("/dev/null"), folder.path("none/image"), std::string()})
         EXPECT_FALSE(os::StagedFile(other.c_str(), os::Existing::Replace).file()) << other;
 }
 
