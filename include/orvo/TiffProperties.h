@@ -75,7 +75,8 @@ enum class TiffFieldType : int {
 };
 
 /// A tag that the codec does not interpret. Where the writer sets a tag of the same number too, the later of the two
-/// is written, but a tag that says how the pixels are stored is always the writer's own.
+/// is written, but a tag that says how the pixels are stored is always the writer's own: the codec's writer writes
+/// none of those that a host gives, and applyToTiff() answers false for them.
 class ORVO_API TiffPrivateTag final : public Cloneable<TiffPrivateTag, FormatCodecPropertyInterface>,
                                       public TiffProperty {
 public:

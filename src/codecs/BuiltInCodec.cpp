@@ -34,9 +34,22 @@ ReadImageFileInterface* BuiltInCodec::openForRead(const FileSpecifier& file) {
     return openForReadWithLocator(file, nullptr);
 }
 
-bool rowsCanFill(RowIteratorInterface& rows, const Vector2i& size, int pixelBits) {
+void refuseUnset() {
+    fail<FormatCodecException>("Required Properties Not Set", FormatCodecException::RequiredPropertiesNotSet);
+}
+
+void refuseMismatch() {
+    fail<FormatCodecException>("Parameters Set mismatch", FormatCodecException::ParametersMismatch);
+}
+
+void checkRowsFill(RowIteratorInterface& rows, const Vector2i& size, int pixelBits) {
     const auto neededBytes = divideRoundingUp<std::int64_t>(std::int64_t{size.x} * pixelBits, 8);
-    return rows.getNumRows() >= size.y && rows.getNumColumns() >= size.x && rows.getRowBytes() >= neededBytes;
+    if (rows.getNumRows() < size.y || rows.getNumColumns() < size.x || rows.getRowBytes() < neededBytes)
+        fail<FormatCodecException>("RowIterator-Set Parameters mismatch", FormatCodecException::IteratorMismatch);
+}
+
+void checkPaletteFits(int entries, int indexBits) {
+    if (!paletteFits(entries, indexBits)) refuseMismatch();
 }
 
 bool BuiltInWriter::setFile(const FileSpecifier& file) {
@@ -51,6 +64,18 @@ int BuiltInWriter::writeFrame(WriteImageFileFrameInterface* frame, RowIteratorIn
     } catch (const std::bad_alloc&) {
         failAsCorrupt();
     }
+}
+
+void BuiltInWriter::checkOutputSet() const {
+    if (!stream_ && file_.kind() != FileKind::Disk) refuseUnset();
+}
+
+os::StagedFile BuiltInWriter::stageFile(os::Existing existing) const {
+    return os::StagedFile(diskPathOf(file_).c_str(), existing);
+}
+
+void BuiltInWriter::place(os::StagedFile& file) {
+    if (!file.place()) failAsCorrupt();
 }
 
 std::unique_ptr<CorrelationPropertySetIterator> BuiltInWriter::writableCorrelations() {

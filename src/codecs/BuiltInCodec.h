@@ -9,6 +9,7 @@
 #include "codecs/correlation/CorrelationSet.h"
 #include "core/Failures.h"
 #include "core/Version.h"
+#include "os/StagedFile.h"
 
 namespace Orvo {
 
@@ -68,12 +69,27 @@ auto releasedOrNull(Make&& make) -> decltype(make().release()) {
     }
 }
 
-/// Whether `rows` can fill a frame of `size` whose pixels take `pixelBits` each: it has at least the frame's rows and
-/// columns, and its rows hold at least the bytes of the frame's. Only the counts are asked, so nothing is read.
-bool rowsCanFill(RowIteratorInterface& rows, const Vector2i& size, int pixelBits);
+// The refusals that every writer shares, so that one fault gets one code and one text whichever writer meets it.
 
-/// A writer that refuses what it cannot write before it touches the disk: its checks, rowsCanFill() among them, come
-/// first, then the side files, and last the picture.
+/// Throws FormatCodecException "Required Properties Not Set".
+[[noreturn]] void refuseUnset();
+/// Throws FormatCodecException "Parameters Set mismatch".
+[[noreturn]] void refuseMismatch();
+/// Throws FormatCodecException unless `rows` can fill a frame of `size` whose pixels take `pixelBits` each: it has at
+/// least the frame's rows and columns, and its rows hold at least the bytes of the frame's. Only the counts are asked,
+/// so nothing is read.
+void checkRowsFill(RowIteratorInterface& rows, const Vector2i& size, int pixelBits);
+/// Whether a palette of `entries` colours serves a file whose indices have `indexBits`: it has a colour, and no more
+/// than the indices can name.
+constexpr bool paletteFits(int entries, int indexBits) {
+    return indexBits >= 1 && indexBits <= 8 && entries >= 1 && entries <= 1 << indexBits;
+}
+/// Throws as refuseMismatch() unless paletteFits().
+void checkPaletteFits(int entries, int indexBits);
+
+/// A writer that refuses what it cannot write before it touches the disk: its checks, checkRowsFill() among them, come
+/// first, then the side files, and last the picture. A file is written under a name of its own beside its path, and
+/// takes the path's name only once it is whole, so no failure, however late, harms a file that has that name.
 class BuiltInWriter : public CodecFile<WriteImageFileInterface> {
 public:
     /// Only notes the path.
@@ -90,19 +106,29 @@ protected:
     /// The side files that a frame of this writer's file can have.
     std::unique_ptr<CorrelationPropertySetIterator> writableCorrelations();
     bool writesToStream() const { return stream_ != nullptr; }
+    /// Throws as refuseUnset() when there is neither a stream nor a path.
+    void checkOutputSet() const;
 
-    /// Hands `encode` the stream or, without one, the file, which only now is created or emptied through a
-    /// `FileOutput`; then flushes the one or closes the other. Throws FormatCodecException when the file cannot be
-    /// made or its data may not have arrived.
+    /// A new file for the path, which is not open when it cannot be made, or when `existing` keeps a file that has
+    /// the path's name.
+    os::StagedFile stageFile(os::Existing existing) const;
+    /// Gives the file the path's name. Throws FormatCodecException when that cannot be done.
+    static void place(os::StagedFile& file);
+
+    /// Hands `encode` the stream or, without one, a `FileOutput` over a new file, which takes the place of the path
+    /// once it is closed; then flushes the one or closes the other. Throws FormatCodecException when the file cannot
+    /// be made or placed, or its data may not have arrived.
     template <class FileOutput, class Encode>
     void deliver(Encode&& encode) {
         if (stream_) {
             encode(*stream_);
             stream_->flush();
         } else {
-            FileOutput output(os::File::createOrReplace(diskPathOf(file_).c_str()));
+            os::StagedFile staged = stageFile(os::Existing::Replace);
+            FileOutput output(std::move(staged.file()));
             encode(output);
             output.close();
+            place(staged);
         }
     }
 

@@ -30,7 +30,7 @@ bool FileDataStream::write(int size, const void* data) {
 }
 
 void FileDataStream::close() {
-    if (!file_.close()) failAsCorrupt();
+    if (!file_.sync() || !file_.close()) failAsCorrupt();
 }
 
 }  // namespace Orvo

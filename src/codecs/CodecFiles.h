@@ -26,7 +26,7 @@ public:
     bool write(int size, const void* data) override;
     void flush() override {}
 
-    /// Ends the writing. Throws FormatCodecException when the data may not have arrived.
+    /// Ends the writing once the data are on the disk. Throws FormatCodecException when they may not have arrived.
     void close();
 
 private:

@@ -37,10 +37,11 @@ File& File::operator=(File&& other) noexcept {
     return *this;
 }
 
-File File::open(const char* path, int flags, unsigned mode) {
+File File::open(const char* path, int flags, unsigned mode, int folder) {
     File file;
     do {
-        file.descriptor_ = ::open(path ? path : "", flags | O_CLOEXEC | O_NOCTTY, mode);
+        file.descriptor_ =
+            ::openat(folder < 0 ? AT_FDCWD : folder, path ? path : "", flags | O_CLOEXEC | O_NOCTTY, mode);
     } while (!file && errno == EINTR);
     file.check(bool(file));
     return file;
@@ -60,6 +61,14 @@ File File::createNew(const char* path) {
     return open(path, exclusively, forEveryone);
 }
 
+File File::openFolder(const char* path) {
+    return open(path && *path ? path : ".", O_PATH | O_DIRECTORY, 0);
+}
+
+File File::createNew(const File& folder, const char* name, unsigned mode) {
+    return open(name, exclusively, mode & forEveryone, folder.descriptor_);
+}
+
 File File::createPrivate(const char* path) {
     return open(path, exclusively, forTheUser);
 }
@@ -68,10 +77,6 @@ File File::createUnlinked(const char* path) {
     File file = createPrivate(path);
     if (file) removeFile(path);
     return file;
-}
-
-File File::createOrReplace(const char* path) {
-    return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, forEveryone);
 }
 
 bool File::check(bool succeeded) {
@@ -115,6 +120,10 @@ std::int64_t File::sizeCap() const {
 bool File::confirmWrites() {
     const int copy = ::fcntl(descriptor_, F_DUPFD_CLOEXEC, 0);
     return check(copy >= 0 && ::close(copy) == 0);
+}
+
+bool File::sync() {
+    return check(::fsync(descriptor_) == 0);
 }
 
 bool File::close() {

@@ -18,14 +18,16 @@ public:
 
     /// Opens a regular file. Pipes and devices, which could block for ever, are refused.
     static File openForReading(const char* path);
+    /// Opens a folder, only to name the files in it; an empty path is the working folder.
+    static File openFolder(const char* path);
     /// Creates a file for reading and writing, unless anything has that name, be it a dangling link.
     static File createNew(const char* path);
+    /// The same, for a name in an open folder, with at most the permissions of `mode`.
+    static File createNew(const File& folder, const char* name, unsigned mode);
     /// The same, but for the user alone.
     static File createPrivate(const char* path);
     /// The same, and drops the name at once, so that not even a crash leaves the file behind.
     static File createUnlinked(const char* path);
-    /// Creates a file for writing, or empties the one that exists.
-    static File createOrReplace(const char* path);
 
     explicit operator bool() const { return descriptor_ >= 0; }
     /// The reason of the latest failure.
@@ -45,11 +47,13 @@ public:
     std::int64_t sizeCap() const;
     /// Answers what close() would, for a writer that goes on: some file systems report a failed write only then.
     [[nodiscard]] bool confirmWrites();
+    /// Waits until what was written is on the disk.
+    [[nodiscard]] bool sync();
     /// Closes now, for a writer that must know whether its data arrived.
     [[nodiscard]] bool close();
 
 private:
-    static File open(const char* path, int flags, unsigned mode);
+    static File open(const char* path, int flags, unsigned mode, int folder = -1);
     /// Keeps errno when `succeeded` is false.
     bool check(bool succeeded);
 

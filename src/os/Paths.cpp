@@ -42,6 +42,10 @@ std::string uniqueTemporaryPath(std::string_view prefix) {
     return path.append("/").append(prefix).append(std::to_string(unguessableNumber())).append(".tmp");
 }
 
+std::string uniqueHiddenName(std::string_view name) {
+    return std::string(".").append(name).append(".").append(std::to_string(unguessableNumber())).append(".tmp");
+}
+
 const std::string& moduleFolder() {
     static const std::string folder = findModuleFolder();
     return folder;

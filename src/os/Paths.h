@@ -17,6 +17,8 @@ PathPieces splitPath(std::string_view path);
 
 /// A path in the temporary folder that starts with `prefix` and that nobody can guess. No file is made.
 std::string uniqueTemporaryPath(std::string_view prefix);
+/// A hidden file name that starts from `name` and that nobody can guess. It is at most 32 bytes longer.
+std::string uniqueHiddenName(std::string_view name);
 
 /// The folder of the binary that holds this code, with its closing slash; empty when it is not known.
 const std::string& moduleFolder();

@@ -6,6 +6,7 @@
 #include "os/File.h"
 #include "os/Memory.h"
 #include "os/Paths.h"
+#include "os/StagedFile.h"
 #include "support/Support.h"
 
 namespace Orvo::test {
@@ -52,6 +53,47 @@ TEST(File, TransfersReachBeyondFourGibibytesAndAShortOneFails) {
     EXPECT_STREQ(text, "bc");
     EXPECT_FALSE(file.read(far + 1, text, 3));
     EXPECT_FALSE(os::File::openForReading(folder.path("file").c_str()).write(0, text, 1));
+}
+
+TEST(StagedFile, TakesTheNameOnlyWhenPlacedAndOtherwiseLeavesNothing) {
+    const ScratchFolder folder;
+    const std::string target = folder.path("image");
+    const auto permissionsOf = [](const std::string& path) {
+        struct stat status {};
+        EXPECT_EQ(stat(path.c_str(), &status), 0);
+        return status.st_mode & 07777;
+    };
+    const mode_t usualMask = umask(027);
+    {
+        os::StagedFile unplaced(target.c_str(), os::Existing::Replace);
+        ASSERT_TRUE(unplaced.file().write(0, "abc", 3));
+        EXPECT_FALSE(folder.has("image"));
+    }
+    EXPECT_TRUE(folder.isEmpty());
+
+    os::StagedFile fresh(target.c_str(), os::Existing::Keep);
+    ASSERT_TRUE(fresh.file().write(0, "abc", 3));
+    ASSERT_TRUE(fresh.place());
+    EXPECT_TRUE(fresh.file().write(3, "d", 1));
+    EXPECT_EQ(readFile(target), (Bytes{'a', 'b', 'c', 'd'}));
+    EXPECT_EQ(permissionsOf(target), 0640U);
+    EXPECT_EQ(os::StagedFile(target.c_str(), os::Existing::Keep).error(), std::errc::file_exists);
+
+    ASSERT_EQ(chmod(target.c_str(), 0604), 0);
+    std::filesystem::create_symlink(target, folder.path("link"));
+    os::StagedFile replacing(folder.path("link").c_str(), os::Existing::Replace);
+    ASSERT_TRUE(replacing.file().write(0, "new", 3));
+    EXPECT_EQ(readFile(target), (Bytes{'a', 'b', 'c', 'd'}));
+    ASSERT_TRUE(replacing.place());
+    umask(usualMask);
+    EXPECT_EQ(readFile(target), (Bytes{'n', 'e', 'w'}));
+    EXPECT_EQ(permissionsOf(target), 0604U);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path("link")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
+
+    for (const std::string& other :
+         {folder.path(), folder.path("new/"), std::string("/dev/null"), folder.path("none/image"), std::string()})
+        EXPECT_FALSE(os::StagedFile(other.c_str(), os::Existing::Replace).file()) << other;
 }
 
 TEST(Memory, ABlockThatCannotBeHadIsEmpty) {

@@ -63,6 +63,12 @@ constexpr std::int64_t bmpStride(std::int64_t columns, int bitsPerPixel) {
     return divideRoundingUp<std::int64_t>(columns * bitsPerPixel, 32) * 4;
 }
 
+/// Whether a file of that picture and palette can state its own size, which it does in 32 bits.
+constexpr bool bmpFileFits(std::int64_t columns, std::int64_t rows, int bitsPerPixel, int paletteEntries) {
+    const std::int64_t dataOffset = bmpFileHeaderBytes + bmpInfoHeaderBytes + std::int64_t{4} * paletteEntries;
+    return rows >= 0 && bmpStride(columns, bitsPerPixel) * rows <= std::int64_t{UINT32_MAX} - dataOffset;
+}
+
 /// The unit in which the library holds a pixel of that depth.
 constexpr DataType bmpDataType(int bitsPerPixel) {
     return bitsPerPixel == 1 ? DataType::Bits1 : bitsPerPixel <= 8 ? DataType::Bits8 : DataType::Bits32;

@@ -12,11 +12,10 @@ WriteImageFileFrameInterface* BmpWriteFile::createFrame() {
 
 bool BmpWriteFile::setFile(const FileSpecifier& file) {
     if (!BuiltInWriter::setFile(file)) return false;
-    discardOutput();
-    std::string path = diskPathOf(file);
-    output_ = os::File::createNew(path.c_str());
-    if (output_) unfinishedPath_ = std::move(path);
-    return bool(output_);
+    output_.reset();
+    output_.emplace(stageFile(os::Existing::Keep));
+    if (!output_->file()) output_.reset();
+    return output_.has_value();
 }
 
 int BmpWriteFile::write(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) {
@@ -27,11 +26,10 @@ int BmpWriteFile::write(WriteImageFileFrameInterface* frame, RowIteratorInterfac
     try {
         store(header, bmpFrame.palette(), *rows, bmpFrame.rowsHoldLevels());
     } catch (...) {
-        discardOutput();
+        output_.reset();
         throw;
     }
     sideFiles.keep();
-    unfinishedPath_.clear();
     frameWritten_ = true;
     return 1;
 }
@@ -49,23 +47,19 @@ const BmpWriteFileFrame& BmpWriteFile::checked(WriteImageFileFrameInterface* fra
     if (size != bmpFrame->size()) fail<FormatCodecException>("RowIterator-Set Parameters mismatch", IteratorMismatch);
     if (!bmpFrame->isConsistent()) fail<FormatCodecException>("Parameters Set mismatch", ParametersMismatch);
     if (frameWritten_) fail<FormatCodecException>("BMP does not support multiple frames", MultipleFrames);
-    if (!rowsCanFill(*rows, bmpFrame->size(), bmpFrame->rowPixelBits())) failAsCorrupt();
+    if (!output_) refuseUnset();
+    checkRowsFill(*rows, bmpFrame->size(), bmpFrame->rowPixelBits());
     return *bmpFrame;
 }
 
 void BmpWriteFile::store(const BmpHeader& header, std::span<const BmpColor> palette, RowIteratorInterface& rows,
                          bool levels) {
-    if (!output_.write(0, &header, sizeof header) ||
-        !output_.write(sizeof header, palette.data(), palette.size_bytes()))
+    os::File& output = output_->file();
+    if (!output.write(0, &header, sizeof header) || !output.write(sizeof header, palette.data(), palette.size_bytes()))
         failAsCorrupt();
-    writeBmpRows(output_, header, rows, levels);
-    if (!output_.close()) failAsCorrupt();
-}
-
-void BmpWriteFile::discardOutput() {
-    output_ = os::File();
-    if (!unfinishedPath_.empty()) os::removeFile(unfinishedPath_.c_str());
-    unfinishedPath_.clear();
+    writeBmpRows(output, header, rows, levels);
+    place(*output_);
+    output_.reset();
 }
 
 }  // namespace Orvo

@@ -1,25 +1,24 @@
 #pragma once
 
+#include <optional>
 #include <span>
-#include <string>
 
 #include "codecs/BuiltInCodec.h"
 #include "codecs/bmp/BmpHeader.h"
-#include "os/File.h"
+#include "os/StagedFile.h"
 
 namespace Orvo {
 
 class BmpWriteFileFrame;
 
-/// Writes one frame into a new file. A file that does not get its whole frame is removed again, and so is its world
-/// file.
+/// Writes one frame into a new file, which takes its name only once the frame is in it, and never that of a file
+/// that exists. A file that does not get its whole frame is removed again, and so is its world file.
 class BmpWriteFile final : public BuiltInWriter {
 public:
     explicit BmpWriteFile(ImageFormatCodec* codec) : BuiltInWriter(codec) {}
-    ~BmpWriteFile() override { discardOutput(); }
 
     WriteImageFileFrameInterface* createFrame() override;
-    /// Creates the file; answers false when it exists.
+    /// Creates the file under a name of its own; answers false when the path's exists.
     bool setFile(const FileSpecifier& file) override;
 
 private:
@@ -27,10 +26,8 @@ private:
     /// Throws FormatCodecException for anything that it cannot write, before anything is written.
     const BmpWriteFileFrame& checked(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) const;
     void store(const BmpHeader& header, std::span<const BmpColor> palette, RowIteratorInterface& rows, bool levels);
-    void discardOutput();
 
-    os::File output_;
-    std::string unfinishedPath_;  ///< of the file that this writer has created, until its frame is in it
+    std::optional<os::StagedFile> output_;  ///< until its frame is in it
     bool frameWritten_ = false;
 };
 

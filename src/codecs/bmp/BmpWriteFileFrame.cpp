@@ -3,6 +3,7 @@
 #include <limits>
 #include <utility>
 
+#include "codecs/BuiltInCodec.h"
 #include "codecs/bmp/BmpProperties.h"
 #include "core/Failures.h"
 
@@ -87,7 +88,7 @@ bool BmpWriteFileFrame::isConsistent() const {
     if (!isBmpDepthOf(colorKind_, fileBits_)) return false;
     switch (colorKind_) {
         case Rgb: return paletteEntries_ == 0;
-        case Palette: return paletteEntries_ >= 1 && paletteEntries_ <= 1 << fileBits_;
+        case Palette: return paletteFits(paletteEntries_, fileBits_);
         case Bitonal: return paletteEntries_ == 2;
         default: return true;
     }
@@ -96,8 +97,7 @@ bool BmpWriteFileFrame::isConsistent() const {
 BmpHeader BmpWriteFileFrame::header() const {
     const auto dataOffset = static_cast<std::uint32_t>(sizeof(BmpHeader) + palette().size_bytes());
     const std::int64_t stride = bmpStride(size_.x, fileBits_);
-    if (!std::in_range<int>(stride) || stride > (std::numeric_limits<std::uint32_t>::max() - dataOffset) / size_.y)
-        failAsCorrupt();
+    if (!std::in_range<int>(stride) || !bmpFileFits(size_.x, size_.y, fileBits_, paletteEntries_)) refuseMismatch();
     const auto imageSize = static_cast<std::uint32_t>(stride * size_.y);
     return {.fileSize = dataOffset + imageSize,
             .dataOffset = dataOffset,

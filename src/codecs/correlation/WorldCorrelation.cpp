@@ -11,6 +11,7 @@
 #include "codecs/correlation/Placement.h"
 #include "codecs/correlation/TextScanner.h"
 #include "os/Paths.h"
+#include "os/StagedFile.h"
 
 namespace Orvo {
 namespace {
@@ -74,13 +75,13 @@ Coefficients coefficientsOf(const FormatCodecCorrelation& correlation, int rows)
     return {a, d, b, e, origin.x + a / 2 - bottom * b, origin.y + d / 2 - bottom * e};
 }
 
+/// The file has its name only once all of it is written, and never takes that of a file that exists.
 void writeNewFile(const std::string& path, std::string_view text) {
-    os::File file = os::File::createNew(path.c_str());
-    if (!file) failToWrite("File Create Error");
-    const bool written = file.write(0, text.data(), text.size());
-    if (written && file.close()) return;
-    os::removeFile(path.c_str());
-    failToWrite(written ? file.error().message() : "File Open Error");
+    os::StagedFile file(path.c_str(), os::Existing::Keep);
+    if (!file.file()) failToWrite("File Create Error");
+    if (!file.file().write(0, text.data(), text.size())) failToWrite("File Open Error");
+    if (file.place()) return;
+    failToWrite(file.error() == std::errc::file_exists ? "File Create Error" : file.error().message());
 }
 
 }  // namespace

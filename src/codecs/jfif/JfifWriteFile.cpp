@@ -13,11 +13,9 @@ namespace {
 
 /// Throws FormatCodecException for what libjpeg would refuse only once the output is open.
 void checkFrame(JfifWriteFileFrame& frame, RowIteratorInterface& rows) {
-    if (!frame.isComplete())
-        fail<FormatCodecException>("Required Properties Not Set", FormatCodecException::RequiredPropertiesNotSet);
-    const int pixelBits = frame.colorKind() == ColorKind::Gray ? 8 : 32;
-    if (std::max(frame.size().x, frame.size().y) > JPEG_MAX_DIMENSION || !rowsCanFill(rows, frame.size(), pixelBits))
-        failAsCorrupt();
+    if (!frame.isComplete()) refuseUnset();
+    checkRowsFill(rows, frame.size(), frame.colorKind() == ColorKind::Gray ? 8 : 32);
+    if (std::max(frame.size().x, frame.size().y) > JPEG_MAX_DIMENSION) failAsCorrupt();
     // The length of a marker counts its own two bytes.
     constexpr int maxMarkerData = std::numeric_limits<UINT16>::max() - 2;
     for (const auto& property : frame.properties().items()) {
@@ -105,6 +103,7 @@ WriteImageFileFrameInterface* JfifWriteFile::createFrame() {
 int JfifWriteFile::write(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) {
     auto* description = dynamic_cast<JfifWriteFileFrame*>(frame);
     if (written_ || !description || !rows) return 0;
+    checkOutputSet();
     checkFrame(*description, *rows);
     SideFileWrite sideFiles(description->size().y, description->size().x);
     for (const auto& property : description->properties().items()) sideFiles.add(*property);

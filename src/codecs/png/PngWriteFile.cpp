@@ -30,9 +30,10 @@ int PngWriteFile::write(WriteImageFileFrameInterface* frame, RowIteratorInterfac
     if (written_ || !pngFrame || !rows) return 0;
 
     // The header and the rows are checked first, so that a bad request leaves the disk as it was.
+    checkOutputSet();
     pngFrame->checkWritable();
     PngEncoder encoder(pngFrame->size(), pngFrame->bitDepth(), pngFrame->colorType());
-    if (!rowsCanFill(*rows, pngFrame->size(), pngFrame->rowPixelBits())) failAsCorrupt();
+    checkRowsFill(*rows, pngFrame->size(), pngFrame->rowPixelBits());
     std::vector<std::uint8_t> rowBytes(rows->getRowBytes());
     rows->rewind();
     StaticBuffer row(rowBytes.data(), static_cast<int>(rowBytes.size()));

@@ -1,5 +1,6 @@
 #include "codecs/png/PngWriteFileFrame.h"
 
+#include "codecs/BuiltInCodec.h"
 #include "codecs/png/PngCustomProperties.h"
 
 namespace Orvo {
@@ -103,11 +104,9 @@ bool PngWriteFileFrame::hasAttributes() const {
 }
 
 void PngWriteFileFrame::checkWritable() const {
-    using enum FormatCodecException::Code;
-    if (!hasAttributes()) fail<FormatCodecException>("Required Properties Not Set", RequiredPropertiesNotSet);
-    format();
-    if (colorKind_ == ColorKind::Palette && paletteSize_ == 0)
-        fail<FormatCodecException>("Parameters Set mismatch", ParametersMismatch);
+    if (!hasAttributes()) refuseUnset();
+    const PngRowFormat rows = format();
+    if (colorKind_ == ColorKind::Palette) checkPaletteFits(paletteSize_, rows.bitDepth());
 }
 
 int PngWriteFileFrame::kindColorType() const {

@@ -55,8 +55,17 @@ ProbeAnswer TiffFormatCodec::identifyFile(const FileSpecifier& file, SideFileLoc
 
 bool TiffFormatCodec::canWriteImage(const DataModel& model, int rows, int columns) {
     const auto fits = [](int side) { return side > 0 && side < std::numeric_limits<int>::max(); };
+    // The rows that the writer takes: 32-bit R, G, B, A pixels, 8-bit indices or levels, or single bits.
+    const auto rowsOf = [](ColorKind kind) {
+        switch (kind) {
+            case ColorKind::Rgb: return DataType::Bits32;
+            case ColorKind::Palette:
+            case ColorKind::Gray: return DataType::Bits8;
+            default: return DataType::Bits1;
+        }
+    };
     return fits(rows) && fits(columns) && model.colorKind() != ColorKind::None &&
-           model.dataType() != DataType::Bits16 && model.dataType() != DataType::Bits64;
+           model.dataType() == rowsOf(model.colorKind());
 }
 
 WriteImageFileInterface* TiffFormatCodec::createWriteFile() {

@@ -23,8 +23,8 @@ struct StoredEntry {
 /// Left to itself, libtiff would make room for a whole strip, which may be the whole image.
 constexpr tmsize_t writeBufferSize = 256 << 10;
 
-/// The tags that say how the pixels are stored. libtiff writes the pixels as its own say, so a raw tag never
-/// replaces one of them.
+/// The tags that say how the pixels are stored. libtiff writes the pixels as its own say, so a raw tag is never one of
+/// them, whether libtiff writes that tag or not.
 bool isLayoutTag(std::uint16_t tag) {
     constexpr std::uint16_t layout[] = {
         TIFFTAG_IMAGEWIDTH,   TIFFTAG_IMAGELENGTH,     TIFFTAG_BITSPERSAMPLE,    TIFFTAG_COMPRESSION,
@@ -43,8 +43,10 @@ TiffOutputFile::TiffOutputFile() {
     if (!openHandle("wl")) throw std::bad_alloc();
 }
 
-void TiffOutputFile::setRawTag(const TiffPrivateTag& tag) {
+bool TiffOutputFile::setRawTag(const TiffPrivateTag& tag) {
+    if (isLayoutTag(tag.getTag())) return false;
     rawTags_.insert_or_assign(tag.getTag(), std::make_unique<TiffPrivateTag>(tag));
+    return true;
 }
 
 std::unique_ptr<TiffPrivateTag> TiffOutputFile::rawTag(std::uint16_t tag) const {
@@ -100,8 +102,7 @@ std::optional<TiffDirectoryPlace> TiffOutputFile::renumber(const StandIns& stand
     std::vector<StoredEntry> entries(count);
     if (!target_->read(start, entries.data(), count * sizeof(StoredEntry))) return std::nullopt;
 
-    // Of two entries with one number, the raw tag was set later, as set() drops an earlier one: it is kept unless
-    // the pixels are stored as libtiff's own says.
+    // Of two entries with one number, the raw tag was set later, as set() drops an earlier one.
     std::map<std::uint16_t, StoredEntry> sorted;
     for (const StoredEntry& entry : entries)
         if (!standIns.contains(entry.tag)) sorted.emplace(entry.tag, entry);
@@ -109,10 +110,7 @@ std::optional<TiffDirectoryPlace> TiffOutputFile::renumber(const StandIns& stand
         const auto standIn = standIns.find(entry.tag);
         if (standIn == standIns.end()) continue;
         entry.tag = standIn->second;
-        if (isLayoutTag(entry.tag))
-            sorted.emplace(entry.tag, entry);
-        else
-            sorted.insert_or_assign(entry.tag, entry);
+        sorted.insert_or_assign(entry.tag, entry);
     }
 
     entries.clear();

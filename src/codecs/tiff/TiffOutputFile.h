@@ -37,8 +37,9 @@ public:
         return true;
     }
     /// Keeps a tag that is written as it is, whatever libtiff thinks of its number. It takes the place of a tag of
-    /// the same number that was set before, unless libtiff needs that one to read the pixels.
-    void setRawTag(const TiffPrivateTag& tag);
+    /// the same number that was set before. A tag that says how the pixels are stored is the writer's alone, so one
+    /// of those is refused, and the answer is false.
+    bool setRawTag(const TiffPrivateTag& tag);
     std::unique_ptr<TiffPrivateTag> rawTag(std::uint16_t tag) const override;
 
     /// From now on, what libtiff writes goes to `target`, after its first `end` bytes. Answers false the second time,

@@ -12,7 +12,8 @@ namespace {
 /// How the caller's rows become the file's.
 class RowPacker {
 public:
-    RowPacker(int columns, int fileBits) : columns_(columns), fileBits_(fileBits) {}
+    /// Levels keep their top bits in fewer; indices keep their low ones.
+    RowPacker(int columns, int fileBits, bool levels) : columns_(columns), fileBits_(fileBits), levels_(levels) {}
 
     std::int64_t givenBytes() const { return bytesOf(columns_, fileBits_ == 4 ? 8 : fileBits_ == 24 ? 32 : fileBits_); }
     std::int64_t packedBytes(int pixels) const { return bytesOf(pixels, fileBits_); }
@@ -34,12 +35,14 @@ private:
     }
 
     void joinNibbles(std::uint8_t* row) const {
-        for (int i = 0; i < columns_ / 2; ++i) row[i] = row[2 * i] << 4 | (row[2 * i + 1] & 0xF);
-        if (columns_ % 2 != 0) row[columns_ / 2] = row[columns_ - 1] << 4;
+        const int shift = levels_ ? 4 : 0;
+        for (int i = 0; i < columns_ / 2; ++i) row[i] = (row[2 * i] >> shift) << 4 | (row[2 * i + 1] >> shift & 0xF);
+        if (columns_ % 2 != 0) row[columns_ / 2] = (row[columns_ - 1] >> shift) << 4;
     }
 
     int columns_;
     int fileBits_;
+    bool levels_;
 };
 
 /// Gathers a row of tiles, and encodes it when it is complete. What lies beyond the image is zero.
@@ -99,10 +102,11 @@ bool pumpRows(RowIteratorInterface& rows, int rowCount, const RowPacker& packer,
 
 }  // namespace
 
-bool writeTiffPixels(TiffOutputFile& file, RowIteratorInterface& rows) {
+bool writeTiffPixels(TiffOutputFile& file, RowIteratorInterface& rows, bool levels) {
     const auto sideOf = [&](std::uint32_t tag) { return static_cast<int>(file.longField(tag)); };
     const Vector2i size(sideOf(TIFFTAG_IMAGEWIDTH), sideOf(TIFFTAG_IMAGELENGTH));
-    const RowPacker packer(size.x, file.shortField(TIFFTAG_BITSPERSAMPLE) * file.shortField(TIFFTAG_SAMPLESPERPIXEL));
+    const RowPacker packer(size.x, file.shortField(TIFFTAG_BITSPERSAMPLE) * file.shortField(TIFFTAG_SAMPLESPERPIXEL),
+                           levels);
     if (!TIFFIsTiled(file.handle())) {
         return pumpRows(rows, size.y, packer,
                         [&](int y, std::uint8_t* row) { return TIFFWriteScanline(file.handle(), row, y) == 1; });

@@ -59,8 +59,7 @@ bool TiffPrivateTag::applyToTiff(TIFF* tiff) const {
     }
     TiffOutputFile* file = TiffOutputFile::of(tiff);
     if (!file) return setOnHostHandle(tiff, written);
-    file->setRawTag(written);
-    return true;
+    return file->setRawTag(written);
 }
 
 bool TiffPrivateTag::setValue(const void* values, int count) {

@@ -7,10 +7,6 @@
 
 namespace Orvo {
 
-TiffWriteFile::~TiffWriteFile() {
-    if (output_ && framesWritten_ == 0) os::removeFile(path_.c_str());
-}
-
 WriteImageFileFrameInterface* TiffWriteFile::createFrame() {
     if (!output_) return nullptr;
     return releasedOrNull([&] { return std::make_unique<TiffWriteFileFrame>(writableCorrelations()); });
@@ -19,16 +15,10 @@ WriteImageFileFrameInterface* TiffWriteFile::createFrame() {
 bool TiffWriteFile::setFile(const FileSpecifier& file) {
     if (output_) return file.kind() != FileKind::Disk;
     if (!BuiltInWriter::setFile(file)) return false;
-    path_ = diskPathOf(file);
-    os::File output = os::File::createNew(path_.c_str());
-    if (!output) return false;
-
+    os::StagedFile output = stageFile(os::Existing::Keep);
     constexpr TIFFHeaderClassic header{TIFF_LITTLEENDIAN, TIFF_VERSION_CLASSIC, 0};
-    if (!output.write(0, &header, sizeof header)) {
-        os::removeFile(path_.c_str());
-        return false;
-    }
-    output_ = std::move(output);
+    if (!output.file() || !output.file().write(0, &header, sizeof header)) return false;
+    output_.emplace(std::move(output));
     link_ = offsetof(TIFFHeaderClassic, tiff_diroff);
     end_ = sizeof header;
     return true;
@@ -37,6 +27,7 @@ bool TiffWriteFile::setFile(const FileSpecifier& file) {
 int TiffWriteFile::write(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) {
     auto* own = dynamic_cast<TiffWriteFileFrame*>(frame);
     if (!output_ || !own || !rows) return framesWritten_;
+    own->checkWritable();
     try {
         if (append(*own, *rows)) return ++framesWritten_;
     } catch (...) {
@@ -48,9 +39,17 @@ int TiffWriteFile::write(WriteImageFileFrameInterface* frame, RowIteratorInterfa
 }
 
 bool TiffWriteFile::append(TiffWriteFileFrame& frame, RowIteratorInterface& rows) {
-    const std::optional<TiffDirectoryPlace> place = frame.append(output_, end_, rows);
-    if (!place || !linkTo(place->offset) || !output_.confirmWrites()) return false;
-    frame.writeSideFiles();
+    os::File& output = output_->file();
+    const std::optional<TiffDirectoryPlace> place = frame.append(output, end_, rows);
+    if (!place || !linkTo(place->offset) || !output.confirmWrites()) return false;
+    SideFileWrite sideFiles(frame.size().y, frame.size().x);
+    frame.writeSideFiles(sideFiles);
+    // The first frame makes the file whole, so only now does it get its name. Later ones are linked in last.
+    if (framesWritten_ == 0 && !output_->place()) {
+        output_.reset();
+        return false;
+    }
+    sideFiles.keep();
     link_ = place->link;
     end_ = place->end;
     return true;
@@ -58,12 +57,13 @@ bool TiffWriteFile::append(TiffWriteFileFrame& frame, RowIteratorInterface& rows
 
 void TiffWriteFile::dropUncounted() {
     // Either step hides the frame from a reader, so one may fail.
+    if (!output_) return;
     linkTo(0);
-    static_cast<void>(output_.resize(end_));
+    static_cast<void>(output_->file().resize(end_));
 }
 
 bool TiffWriteFile::linkTo(std::uint32_t offset) {
-    return output_.write(link_, &offset, sizeof offset);
+    return output_->file().write(link_, &offset, sizeof offset);
 }
 
 }  // namespace Orvo

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "codecs/BuiltInCodec.h"
 #include "codecs/tiff/TiffPixelWriter.h"
 
 namespace Orvo {
@@ -82,12 +83,20 @@ bool TiffWriteFileFrame::setProperty(const FormatCodecPropertyInterface* propert
 std::optional<TiffDirectoryPlace> TiffWriteFileFrame::append(os::File& target, std::int64_t end,
                                                              RowIteratorInterface& rows) {
     if (rows.getNumColumns() != size_.x || rows.getNumRows() != size_.y || !describesAnImage()) return std::nullopt;
-    if (!setWaitingTags() || !file_.appendTo(target, end) || !writeTiffPixels(file_, rows)) return std::nullopt;
+    if (!setWaitingTags() || !file_.appendTo(target, end) ||
+        !writeTiffPixels(file_, rows, colorKind_ == ColorKind::Gray))
+        return std::nullopt;
     return file_.writeDirectory();
 }
 
-void TiffWriteFileFrame::writeSideFiles() {
-    for (const auto& correlation : keptCorrelations_.items()) writeSideFileOf(*correlation, size_.y, size_.x);
+void TiffWriteFileFrame::checkWritable() const {
+    if (colorKind_ != ColorKind::Palette) return;
+    if (dataBits_ != 0 && dataBits_ != 8) refuseMismatch();
+    checkPaletteFits(paletteSize_, file_.shortField(TIFFTAG_BITSPERSAMPLE));
+}
+
+void TiffWriteFileFrame::writeSideFiles(SideFileWrite& sideFiles) const {
+    for (const auto& correlation : keptCorrelations_.items()) sideFiles.add(*correlation);
 }
 
 bool TiffWriteFileFrame::describesAnImage() const {

@@ -22,8 +22,7 @@ public:
 
     void setDimensions(int rows, int columns) override;
     void setDataModelKind(ColorKind colorKind) override;
-    /// The colour kind alone says what the rows are like.
-    void setDataBitsPerPixel(int) override {}
+    void setDataBitsPerPixel(int bits) override { dataBits_ = bits; }
     void setFileBitsPerPixel(int bits) override;
     void setPaletteSize(int entries) override { paletteSize_ = entries; }
     void setPalette(const unsigned char* rgb) override;
@@ -37,8 +36,11 @@ public:
     /// Appends the pixels and the directory to the first `end` bytes of `target`. Nothing when the rows do not fit
     /// the frame, when the frame does not describe an image, or when a write fails.
     std::optional<TiffDirectoryPlace> append(os::File& target, std::int64_t end, RowIteratorInterface& rows);
+    /// Throws FormatCodecException for a palette or rows that the file cannot hold as they are meant.
+    void checkWritable() const;
+    const Vector2i& size() const { return size_; }
     /// Throws FileIOException.
-    void writeSideFiles();
+    void writeSideFiles(SideFileWrite& sideFiles) const;
 
 private:
     std::unique_ptr<TiffFormatCodecPropertySetIterator> defaults() const;
@@ -49,6 +51,7 @@ private:
     TiffOutputFile file_;
     Vector2i size_;
     ColorKind colorKind_ = ColorKind::None;
+    int dataBits_ = 0;  ///< 0 until set; the colour kind says what the rows are like
     int fileBits_ = 0;
     int paletteSize_ = 0;
     std::optional<std::vector<unsigned char>> palette_;

@@ -184,7 +184,7 @@ TEST_F(BmpWrite, AWorldFileIsWrittenOnlyForAGeoreferenceAndBeforeThePicture) {
 }
 
 TEST_F(BmpWrite, ADepthMustSuitTheColourKind) {
-    EXPECT_TRUE(codec.canWriteImage(RgbModel(24), 1, INT_MAX - 1) && codec.canWriteImage(BitonalModel(), 1, 1));
+    EXPECT_TRUE(codec.canWriteImage(BitonalModel(), 1, INT_MAX - 1) && codec.canWriteImage(RgbModel(24), 1, 1));
     EXPECT_TRUE(codec.canWriteImage(DataModel(Gray, DataType::Bits8, 2), 1, 1));
     EXPECT_FALSE(codec.canWriteImage(RgbModel(24), 1, INT_MAX) || codec.canWriteImage(RgbModel(24), 0, 1));
     EXPECT_FALSE(codec.canWriteImage(DataModel(Rgb, DataType::Bits8), 1, 1));
@@ -215,8 +215,8 @@ TEST_F(BmpWrite, ARefusedFrameLeavesTheWriterUsable) {
     EXPECT_TRUE(throws<FormatCodecException>(InvalidArgument, [&] { writer->writeFrame(frame.get(), nullptr); }));
     EXPECT_TRUE(refuses(Raster({0, 2}, 32), InvalidIteratorDimensions));
     EXPECT_TRUE(refuses(Raster({2, 3}, 32), IteratorMismatch));
-    EXPECT_TRUE(refuses(Raster(raster.size, 8), CorruptFile)) << "rows too short";
-    EXPECT_TRUE(readFile(folder.path(name)).empty());
+    EXPECT_TRUE(refuses(Raster(raster.size, 8), IteratorMismatch)) << "rows too short";
+    EXPECT_FALSE(folder.has(name));
     write(raster);
     EXPECT_TRUE(refuses(raster, MultipleFrames));
     writer.reset();
@@ -231,7 +231,7 @@ TEST_F(BmpWrite, OnlyItsOwnUnfinishedFilesAreRemoved) {
     start({1, 1}, Rgb, 24);
     writeFile(folder.path("old.bmp"), Bytes{1, 2, 3});
     EXPECT_FALSE(writer->setFile(folder.file("old.bmp")));
-    EXPECT_TRUE(refuses(Raster({1, 1}, 32), CorruptFile));
+    EXPECT_TRUE(refuses(Raster({1, 1}, 32), RequiredPropertiesNotSet));
     writer.reset();
     EXPECT_FALSE(folder.has(name));
     EXPECT_EQ(readFile(folder.path("old.bmp")), (Bytes{1, 2, 3}));
@@ -242,8 +242,8 @@ TEST_F(BmpWrite, AFailedWriteThrowsAndLeavesNoFile) {
     huge.size = {70'000, 70'000};
     start(huge.size, Gray, 8);
     setPlace();
-    EXPECT_TRUE(refuses(huge, CorruptFile)) << "more than 4 GiB";
-    EXPECT_TRUE(readFile(folder.path(name)).empty() && !folder.has("image.bmw"));
+    EXPECT_TRUE(refuses(huge, ParametersMismatch)) << "more than 4 GiB";
+    EXPECT_FALSE(folder.has(name) || folder.has("image.bmw"));
     writer.reset();
     EXPECT_TRUE(folder.isEmpty());
 

@@ -215,9 +215,9 @@ TEST_F(JfifWriting, ARefusalKeepsTheOldFileMakesNoWorldFileAndLeavesTheWriterRea
         const bool refused = throws<FormatCodecException>(code, [&] { write(raster); });
         return refused && untouched() && !folder.has("a.jpw");
     };
-    EXPECT_TRUE(refusal(color.size, ColorKind::Rgb, Raster({150, 5}, 32), CorruptFile)) << "too few rows";
-    EXPECT_TRUE(refusal(color.size, ColorKind::Rgb, Raster({149, 70}, 64), CorruptFile)) << "too few columns";
-    EXPECT_TRUE(refusal(color.size, ColorKind::Rgb, Raster({150, 70}, 24), CorruptFile)) << "rows too short";
+    EXPECT_TRUE(refusal(color.size, ColorKind::Rgb, Raster({150, 5}, 32), IteratorMismatch)) << "too few rows";
+    EXPECT_TRUE(refusal(color.size, ColorKind::Rgb, Raster({149, 70}, 64), IteratorMismatch)) << "too few columns";
+    EXPECT_TRUE(refusal(color.size, ColorKind::Rgb, Raster({150, 70}, 24), IteratorMismatch)) << "rows too short";
     EXPECT_TRUE(refusal({-1, 70}, ColorKind::Rgb, color, RequiredPropertiesNotSet));
     EXPECT_TRUE(refusal(color.size, ColorKind::None, color, RequiredPropertiesNotSet));
     const Raster wide({JPEG_MAX_DIMENSION + 1, 1}, 8);
@@ -239,6 +239,42 @@ TEST_F(JfifWriting, ARefusalKeepsTheOldFileMakesNoWorldFileAndLeavesTheWriterRea
     write(color);
     EXPECT_TRUE(written() == encodeBare(color));
     EXPECT_TRUE(folder.has("a.jpw"));
+}
+
+TEST_F(JfifWriting, SavingOverItsOwnSourceKeepsThePictureAndAFailureKeepsTheOldFile) {
+    Raster gradient({4000, 3000}, 32);
+    for (int y = 0; y < gradient.size.y; ++y)
+        for (int x = 0; x < gradient.size.x; ++x)
+            gradient.set(x, y, rgba(x * 255 / 3999, y * 255 / 2999, (x + y) / 28));
+    const Bytes original = encodeBare(gradient);
+    writeFile(folder.path("a.jpg"), original);
+    const auto save = [&] {
+        const auto reader = own(codec.openForRead(folder.file("a.jpg")));
+        const auto source = own(reader->openFrame(0));
+        const auto rows = own(source->createRowIterator());
+        startFile("a.jpg");
+        describe(gradient.size, ColorKind::Rgb);
+        setComment(AsciiStringBuffer("changed"));
+        setQuality(95);
+        EXPECT_EQ(writer->writeFrame(frame.get(), rows.get()), 0);
+    };
+
+    {
+        const FileSizeLimit limit(original.size() / 2);
+        EXPECT_TRUE(throws<FormatCodecException>(FormatCodecException::CorruptFile, save));
+    }
+    EXPECT_TRUE(written() == original);
+    save();
+    Bytes saved = written();
+    EXPECT_NE(findMarker(saved, JPEG_COM), saved.end());
+    const Raster before = decodeBare(original);
+    const Raster after = decodeBare(saved);
+    ASSERT_EQ(after.size, before.size);
+    int worst = 0;
+    for (std::size_t i = 0; i < before.bytes.size(); ++i)
+        worst = std::max(worst, std::abs(before.bytes[i] - after.bytes[i]));
+    EXPECT_LE(worst, 12);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
 TEST_F(JfifWriting, AnOutputThatFailsIsReported) {

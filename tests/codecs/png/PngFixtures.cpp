@@ -1,5 +1,7 @@
 #include "PngFixtures.h"
 
+#include <algorithm>
+
 namespace Orvo::test {
 
 Draft::Draft(ColorKind kind, int dataBits, int fileBits, const Vector2i& size)
@@ -19,7 +21,8 @@ void describe(WriteImageFileFrameInterface& frame, ColorKind kind, int dataBits,
     frame.setDataBitsPerPixel(dataBits);
     frame.setFileBitsPerPixel(fileBits);
     if (kind != ColorKind::Palette) return;
-    frame.setPaletteSize(256);
+    // As many colours as the file's indices can name: 256 where they have 8 bits or more.
+    frame.setPaletteSize(1 << std::clamp(fileBits, 1, 8));
     frame.setPalette(randomBytes(768).data());
 }
 

@@ -213,8 +213,10 @@ TEST(PngWrite, TheDefaultsHandedBackMakeNoWorldFileAndCanBeSavedTwice) {
 TEST(PngWrite, AnOutputThatFailsIsReported) {
     const ScratchFolder folder;
     const Raster pixels = Raster::opaqueNoise(size);
-    for (const FileSpecifier& file : {folder.file("no/a.png"), FileSpecifier::onDisk("/dev/full"), FileSpecifier()})
+    for (const FileSpecifier& file : {folder.file("no/a.png"), FileSpecifier::onDisk("/dev/full")})
         EXPECT_TRUE(failsAsCorrupt([&] { FileDraft(file, size).write(pixels); })) << file.path().text();
+    EXPECT_TRUE(throws<FormatCodecException>(FormatCodecException::RequiredPropertiesNotSet,
+                                             [&] { FileDraft(FileSpecifier(), size).write(pixels); }));
 
     const std::size_t needed = Draft(ColorKind::Rgb, 32, 24).write(pixels).size();
     for (const std::size_t capacity : {std::size_t{0}, needed / 2, needed - 1}) {
@@ -245,8 +247,40 @@ TEST(PngWrite, ABadRequestLeavesTheOldFileAlone) {
     writeFile(folder.path("a.png"), "old");
     FileDraft draft(folder.file("a.png"), size);
     for (const Raster& tooSmall : {Raster({13, 10}, 32), Raster({12, 11}, 64), Raster(size, 24)})
-        EXPECT_TRUE(failsAsCorrupt([&] { draft.write(tooSmall); }));
+        EXPECT_TRUE(
+            throws<FormatCodecException>(FormatCodecException::IteratorMismatch, [&] { draft.write(tooSmall); }));
     EXPECT_EQ(readFile(folder.path("a.png")), bytesOf("old"));
+}
+
+TEST(PngWrite, SavingOverItsOwnSourceKeepsThePictureAndAFailureKeepsTheOldFile) {
+    const ScratchFolder folder;
+    const Raster pixels = Raster::opaqueNoise({300, 200});
+    const Bytes original = Draft(ColorKind::Rgb, 32, 24, pixels.size).write(pixels);
+    writeFile(folder.path("a.png"), original);
+    std::filesystem::permissions(folder.path("a.png"), std::filesystem::perms(0640));
+    const auto save = [&] {
+        PngFormatCodec codec;
+        const auto reader = own(codec.openForRead(folder.file("a.png")));
+        const auto source = own(reader->openFrame(0));
+        const auto rows = own(source->createRowIterator());
+        FileDraft draft(folder.file("a.png"), pixels.size);
+        const auto density = as<FormatCodecDensity>(draft.frame->createProperty(PropertyId::Density));
+        density->setDensity(300, 300);
+        EXPECT_TRUE(draft.frame->setProperty(density.get()));
+        draft.writer->writeFrame(draft.frame.get(), rows.get());
+    };
+
+    for (const std::uint64_t room : {std::uint64_t{0}, original.size() / 2}) {
+        const FileSizeLimit limit(room);
+        EXPECT_TRUE(failsAsCorrupt(save)) << room;
+    }
+    EXPECT_EQ(readFile(folder.path("a.png")), original);
+    save();
+    const Bytes saved = readFile(folder.path("a.png"));
+    EXPECT_TRUE(chunkOf(saved, "pHYs"));
+    EXPECT_EQ(decodedByLibpng(saved), pixels);
+    EXPECT_EQ(std::filesystem::status(folder.path("a.png")).permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
 TEST(PngWrite, RowsBeyondTheFrameAreCutOff) {

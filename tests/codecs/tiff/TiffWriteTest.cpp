@@ -1,5 +1,8 @@
 #include "TiffFiles.h"
 
+#include <orvo/ColorModels.h>
+#include <orvo/TiffProperties.h>
+
 namespace Orvo::test {
 namespace {
 
@@ -83,6 +86,82 @@ TEST_F(TiffWriting, FourBitsCanBeTakenBack) {
     frame->setFileBitsPerPixel(8);
     ASSERT_EQ(write(*writer, frame, pixels), 1);
     EXPECT_EQ(readFrame(*open()), pixels);
+}
+
+TEST_F(TiffWriting, AHostsTagNeverSaysHowThePixelsAreStored) {
+    struct Case {
+        const char* name;
+        ColorKind kind;
+        std::uint16_t tag;
+        std::uint16_t value;
+        bool lzw = false;
+    };
+    const Case cases[] = {{"Predictor", ColorKind::Gray, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL, true},
+                          {"FillOrder", ColorKind::Bitonal, TIFFTAG_FILLORDER, FILLORDER_LSB2MSB},
+                          {"TileWidth", ColorKind::Gray, TIFFTAG_TILEWIDTH, 16},
+                          {"TileLength", ColorKind::Gray, TIFFTAG_TILELENGTH, 16},
+                          {"ExtraSamples", ColorKind::Gray, TIFFTAG_EXTRASAMPLES, EXTRASAMPLE_UNASSALPHA},
+                          {"SampleFormat", ColorKind::Gray, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_INT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Raster pixels = Raster::noise({37, 9}, c.kind == ColorKind::Bitonal ? 1 : 8);
+        const auto writeTo = [&](std::string_view name, bool withTag) {
+            std::filesystem::remove(folder.path(name));
+            const auto writer = own(codec.createWriteFile());
+            EXPECT_TRUE(writer->setFile(folder.file(name)));
+            const Draft frame = draft(*writer, pixels.size, c.kind, c.kind == ColorKind::Bitonal ? 1 : 8);
+            if (c.lzw) setCompression(*frame, "LZW");
+            const auto tag = own(makePrivateTagProperty(c.tag, TiffFieldType::Short, 1, &c.value));
+            if (withTag) frame->setProperty(tag.get());
+            EXPECT_EQ(write(*writer, frame, pixels), 1);
+            return readFile(folder.path(name));
+        };
+        EXPECT_EQ(writeTo("image.tif", true), writeTo("plain.tif", false));
+
+        const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "r"), TIFFClose);
+        ASSERT_TRUE(tiff);
+        Raster stored(pixels.size, pixels.bits);
+        for (int y = 0; y < pixels.size.y; ++y) EXPECT_EQ(TIFFReadScanline(tiff.get(), stored.row(y), y), 1);
+        EXPECT_EQ(stored, pixels);
+    }
+}
+
+TEST_F(TiffWriting, GrayLevelsKeepTheirTopBits) {
+    EXPECT_FALSE(codec.canWriteImage(DataModel(ColorKind::Gray, DataType::Bits1), 1, 1));
+    EXPECT_FALSE(codec.canWriteImage(DataModel(ColorKind::Gray, DataType::Bits32), 1, 1));
+    EXPECT_TRUE(codec.canWriteImage(DataModel(ColorKind::Gray, DataType::Bits8), 1, 1));
+    Raster levels({7, 3}, 8);
+    for (std::size_t i = 0; i < levels.bytes.size(); ++i) levels.bytes[i] = static_cast<std::uint8_t>(i * 5 + i % 3);
+    for (const int fileBits : {2, 4, 8}) {
+        SCOPED_TRACE(fileBits);
+        const auto writer = newWriter();
+        ASSERT_EQ(write(*writer, draft(*writer, levels.size, ColorKind::Gray, fileBits), levels), 1);
+        const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "r"), TIFFClose);
+        std::uint16_t bits = 0;
+        TIFFGetField(tiff.get(), TIFFTAG_BITSPERSAMPLE, &bits);
+        Raster stored(levels.size, bits);
+        Raster expected(levels.size, bits);
+        for (int y = 0; y < levels.size.y; ++y) {
+            EXPECT_EQ(TIFFReadScanline(tiff.get(), stored.row(y), y), 1);
+            for (int x = 0; x < levels.size.x; ++x) {
+                const int kept = static_cast<int>(levels.at(x, y)) >> (8 - bits);
+                expected.row(y)[x * bits / 8] |= kept << (8 - bits - x * bits % 8);
+            }
+        }
+        EXPECT_EQ(stored, expected);
+    }
+}
+
+TEST_F(TiffWriting, PaletteRowsMustBeIndicesOfEightBits) {
+    EXPECT_FALSE(codec.canWriteImage(DataModel(ColorKind::Palette, DataType::Bits1), 1, 1));
+    EXPECT_TRUE(codec.canWriteImage(RgbPaletteModel(16), 1, 1));
+    const Raster packed = Raster::noise({64, 4}, 1);
+    const auto writer = newWriter();
+    const Draft frame = draft(*writer, packed.size, ColorKind::Palette, 8);
+    frame->setDataBitsPerPixel(1);
+    EXPECT_TRUE(throws<FormatCodecException>(
+        FormatCodecException::ParametersMismatch, [&] { write(*writer, frame, packed); }, "Parameters Set mismatch"));
+    EXPECT_FALSE(folder.has("image.tif"));
 }
 
 TEST_F(TiffWriting, NeverTouchesAFileThatExistsAndLeavesNoEmptyOne) {
