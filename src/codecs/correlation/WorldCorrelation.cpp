@@ -105,8 +105,8 @@ bool FormatCodecWorldCorrelation::read(os::File& file) {
     Coefficients coefficients{};
     if (!parse(textOf(file), coefficients)) return false;
     auto [a, d, b, e, c, f] = coefficients;
-    // In a rotation the two have the same sign.
-    if ((b < 0 && d > 0) || (b > 0 && d < 0)) b = -b;
+    // In a rotation the two have the same sign, unless the image is mirrored too: then its axes are already square.
+    if (((b < 0 && d > 0) || (b > 0 && d < 0)) && std::abs(d * e - a * b) <= std::abs(a * b + d * e)) b = -b;
 
     const double bottom = imageSize_.y - 0.5;
     const double right = imageSize_.x - 0.5;

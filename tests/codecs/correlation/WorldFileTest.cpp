@@ -2,6 +2,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <numbers>
+#include <sstream>
 
 #include "SideFiles.h"
 #include "codecs/correlation/WorldCorrelation.h"
@@ -26,6 +27,13 @@ TEST(WorldFile, IsRead) {
         {"1\n0\n0\n-1\n100.5\n0." + std::string(400, '0') + "1e+3", Place{{100.0, -9.5}}},
         {"0\n2\n3\n0\n0\n0", Place{{28.5, -1.0}, {2, 3}, pi / 2}},
         {"0\n-2\n3\n0\n0\n0", Place{{-28.5, 1.0}, {2, 3}, 3 * pi / 2}},
+        // Mirrored: the rows run up, or the columns to the west.
+        {"1\n0\n0\n1\n100.5\n200.5", Place{{100, 210}, {1, -1}}},
+        {"-1\n0\n0\n-1\n100.5\n200.5", Place{{101, 191}, {1, -1}, pi}},
+        // A rotation whose b has the wrong sign, and a mirrored one where it is right.
+        {"0.8\n0.6\n0.6\n-0.8\n100.5\n200.5", Place{{105.8, 192.6}, {1, 1}, std::atan2(0.6, 0.8)}},
+        {"0.8\n0.6\n-0.6\n-0.8\n100.5\n200.5", Place{{105.8, 192.6}, {1, 1}, std::atan2(0.6, 0.8)}},
+        {"0.8\n0.6\n-0.6\n0.8\n100.5\n200.5", Place{{94.4, 207.8}, {1, -1}, std::atan2(0.6, 0.8)}},
         {plain + std::string((1 << 20) - plain.size(), ' '), upright},
         {plain + std::string(1 << 20, ' '), {}},
         {"", {}},
@@ -42,6 +50,19 @@ TEST(WorldFile, IsRead) {
         SCOPED_TRACE(text.substr(0, 60));
         expectPlace(readSideFile<FormatCodecWorldCorrelation>(text), place);
     }
+}
+
+/// The six numbers of a world file, one on each line.
+std::vector<double> coefficientsOf(const std::string& text) {
+    std::istringstream lines(text);
+    std::vector<double> numbers(6);
+    for (double& number : numbers) lines >> number;
+    return numbers;
+}
+
+void expectCoefficients(const Bytes& written, const std::string& expected) {
+    const std::vector<double> numbers = coefficientsOf(std::string(written.begin(), written.end()));
+    for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_NEAR(numbers[i], coefficientsOf(expected)[i], 1e-9) << i;
 }
 
 struct WorldFileWriting : testing::Test {
@@ -78,6 +99,18 @@ TEST_F(WorldFileWriting, KeepsARotationInEachQuadrant) {
                     Place{{-300.25, 4000.0}, {1.5, 10.0}, rotation});
     }
     EXPECT_TRUE(folder.isEmpty());
+}
+
+TEST_F(WorldFileWriting, KeepsTheFlipOfAMirroredImage) {
+    for (const std::string text :
+         {"1\n0\n0\n1\n100.5\n200.5", "-1\n0\n0\n-1\n100.5\n200.5", "1.6\n1.2\n-0.6\n0.8\n100.5\n200.5"}) {
+        SCOPED_TRACE(text);
+        const ScratchFolder elsewhere;
+        auto read = readSideFile<FormatCodecWorldCorrelation>(text);
+        read.setWriteLocation(elsewhere.file(""));
+        writeSideFileOf(read, 10, 20);
+        expectCoefficients(readFile(elsewhere.path("map.tiw")), text);
+    }
 }
 
 TEST_F(WorldFileWriting, UsesAPointWhereTheHostsLocaleHasAComma) {

@@ -65,6 +65,10 @@ TEST_F(GeoTiff, PlacesTheImageByItsOwnTransformation) {
     const std::pair<Tags, Place> cases[] = {
         {{tiePoint, scale}, {{500'000, 3'997'000}, {10, 30}}},
         {{matrix}, {{1300, 5000}, {2, 3}, std::numbers::pi / 2}},
+        // Mirrored: the rows run north.
+        {{tiePoint, doubles(TIFFTAG_GEOPIXELSCALE, {10, -30, 0})}, {{500'000, 4'003'000}, {10, -30}}},
+        {{doubles(TIFFTAG_GEOTRANSMATRIX, {-2, 0, 0, 1000, 0, -3, 0, 5000, 0, 0, 0, 0, 0, 0, 0, 1})},
+         {{1000, 4700}, {2, -3}, std::numbers::pi}},
     };
     for (const auto& [tags, place] : cases)
         for (const bool bigEndian : {false, true})
