@@ -95,10 +95,30 @@ FormatCodecWorldCorrelation::FormatCodecWorldCorrelation(ImageFormatCodec* codec
              AsciiStringBuffer("Correlation information contained in World Files"));
 }
 
+FormatCodecWorldCorrelation::FormatCodecWorldCorrelation(const FileSpecifier& image,
+                                                         const FormatCodecCorrelation& place)
+    : FormatCodecWorldCorrelation(nullptr, &image, nullptr) {
+    if (const auto* world = dynamic_cast<const FormatCodecWorldCorrelation*>(&place))
+        writeLocation_ = world->writeLocation_;
+    setOrigin(place.getOrigin());
+    setUnitScale(place.getUnitScale());
+    double rotation = 0;
+    place.getRotation(rotation);
+    setRotation(rotation);
+    setPixelSize(place.getPixelSize());
+    CorrelationUnit unit{};
+    place.getUnit(unit);
+    setUnit(unit);
+}
+
 void FormatCodecWorldCorrelation::writeSideFile() {
-    if (const std::string_view folder = writeLocation_.path().text(); !folder.empty())
-        sideFile_ = FileSpecifier::onDisk(std::string(folder).append(sideFileName_.text()));
+    sideFile_ = FileSpecifier::onDisk(writtenPath());
     writeNewFile(sideFilePath(), format(coefficientsOf(*this, imageSize_.y)));
+}
+
+std::string FormatCodecWorldCorrelation::writtenPath() const {
+    const std::string_view folder = writeLocation_.path().text();
+    return folder.empty() ? sideFilePath() : std::string(folder).append(sideFileName_.text());
 }
 
 bool FormatCodecWorldCorrelation::read(os::File& file) {

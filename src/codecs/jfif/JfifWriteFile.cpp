@@ -106,7 +106,7 @@ int JfifWriteFile::write(WriteImageFileFrameInterface* frame, RowIteratorInterfa
     auto* description = dynamic_cast<JfifWriteFileFrame*>(frame);
     if (written_ || !description || !rows) return 0;
     checkFrame(*description, *rows);
-    SideFileWrite sideFiles(description->size().y, description->size().x);
+    SideFileWrite sideFiles(file_, description->size().y, description->size().x);
     for (const auto& property : description->properties().items()) sideFiles.add(*property);
     deliver<FileDataStream>([&](DataStreamInterface& output) { encode(*description, *rows, output); });
     sideFiles.keep();

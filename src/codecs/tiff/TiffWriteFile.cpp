@@ -50,7 +50,7 @@ int TiffWriteFile::write(WriteImageFileFrameInterface* frame, RowIteratorInterfa
 bool TiffWriteFile::append(TiffWriteFileFrame& frame, RowIteratorInterface& rows) {
     const std::optional<TiffDirectoryPlace> place = frame.append(output_, end_, rows);
     if (!place || !linkTo(place->offset) || !output_.confirmWrites()) return false;
-    frame.writeSideFiles();
+    frame.writeSideFiles(file_);
     link_ = place->link;
     end_ = place->end;
     return true;

@@ -86,8 +86,10 @@ std::optional<TiffDirectoryPlace> TiffWriteFileFrame::append(os::File& target, s
     return file_.writeDirectory();
 }
 
-void TiffWriteFileFrame::writeSideFiles() {
-    for (const auto& correlation : keptCorrelations_.items()) writeSideFileOf(*correlation, size_.y, size_.x);
+void TiffWriteFileFrame::writeSideFiles(const FileSpecifier& image) {
+    SideFileWrite sideFiles(image, size_.y, size_.x);
+    for (const auto& correlation : keptCorrelations_.items()) sideFiles.add(*correlation);
+    sideFiles.keep();
 }
 
 bool TiffWriteFileFrame::describesAnImage() const {

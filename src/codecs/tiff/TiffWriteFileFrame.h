@@ -37,8 +37,8 @@ public:
     /// Appends the pixels and the directory to the first `end` bytes of `target`. Nothing when the rows do not fit
     /// the frame, when the frame does not describe an image, or when a write fails.
     std::optional<TiffDirectoryPlace> append(os::File& target, std::int64_t end, RowIteratorInterface& rows);
-    /// Throws FileIOException.
-    void writeSideFiles();
+    /// Writes the world file of `image`. Throws FileIOException, and then leaves none of the frame's side files.
+    void writeSideFiles(const FileSpecifier& image);
 
 private:
     std::unique_ptr<TiffFormatCodecPropertySetIterator> defaults() const;

@@ -66,7 +66,7 @@ void expectCoefficients(const Bytes& written, const std::string& expected) {
 }
 
 struct WorldFileWriting : testing::Test {
-    void write() { writeSideFileOf(world, 10, 20); }
+    void write() { writeSideFileOf(world, image, 10, 20); }
 
     ScratchFolder folder;
     FileSpecifier image = folder.file("map.tif");
@@ -108,7 +108,7 @@ TEST_F(WorldFileWriting, KeepsTheFlipOfAMirroredImage) {
         const ScratchFolder elsewhere;
         auto read = readSideFile<FormatCodecWorldCorrelation>(text);
         read.setWriteLocation(elsewhere.file(""));
-        writeSideFileOf(read, 10, 20);
+        writeSideFileOf(read, image, 10, 20);
         expectCoefficients(readFile(elsewhere.path("map.tiw")), text);
     }
 }
@@ -139,7 +139,7 @@ TEST_F(WorldFileWriting, NeverReplacesAFile) {
 TEST_F(WorldFileWriting, OnlyAGeoreferenceThatWasSetOrReadIsWritten) {
     world.setUnit(CorrelationUnit::Meter);
     EXPECT_TRUE(world.isValid());
-    EXPECT_FALSE(writeSideFileOf(world, 10, 20));
+    EXPECT_FALSE(writeSideFileOf(world, image, 10, 20));
     EXPECT_TRUE(folder.isEmpty());
 
     using Setter = void (*)(FormatCodecCorrelation&);
@@ -157,7 +157,7 @@ TEST_F(WorldFileWriting, OnlyAGeoreferenceThatWasSetOrReadIsWritten) {
         const auto again = own(copy->clone());
         const ScratchFolder elsewhere;
         dynamic_cast<FormatCodecExternalCorrelation&>(*again).setWriteLocation(elsewhere.file(""));
-        EXPECT_TRUE(writeSideFileOf(*again, 10, 20));
+        EXPECT_TRUE(writeSideFileOf(*again, image, 10, 20));
         expectPlace(readSideFile<FormatCodecWorldCorrelation>(readFile(elsewhere.path("map.tiw"))), Place{{0, 0}});
     }
 
@@ -167,7 +167,7 @@ TEST_F(WorldFileWriting, OnlyAGeoreferenceThatWasSetOrReadIsWritten) {
     read.readSideFile();
     const ScratchFolder elsewhere;
     read.setWriteLocation(elsewhere.file(""));
-    EXPECT_TRUE(writeSideFileOf(read, 10, 20));
+    EXPECT_TRUE(writeSideFileOf(read, image, 10, 20));
     expectPlace(readSideFile<FormatCodecWorldCorrelation>(readFile(elsewhere.path("map.tiw"))), Place{{100, 191}});
 }
 
@@ -179,7 +179,7 @@ TEST_F(WorldFileWriting, AFrameThatFailsTakesBackOnlyTheFilesItMade) {
     dynamic_cast<FormatCodecExternalCorrelation&>(*other).setWriteLocation(elsewhere.file(""));
     writeFile(elsewhere.path("map.tiw"), "theirs");
     {
-        SideFileWrite sideFiles(10, 20);
+        SideFileWrite sideFiles(image, 10, 20);
         sideFiles.add(unplaced);
         sideFiles.add(world);
         EXPECT_EQ(readFile(folder.path("map.tiw")).size(), 228U);
@@ -189,7 +189,7 @@ TEST_F(WorldFileWriting, AFrameThatFailsTakesBackOnlyTheFilesItMade) {
     EXPECT_EQ(readFile(elsewhere.path("map.tiw")), (Bytes{'t', 'h', 'e', 'i', 'r', 's'}));
 
     {
-        SideFileWrite kept(10, 20);
+        SideFileWrite kept(image, 10, 20);
         kept.add(world);
         kept.keep();
     }
