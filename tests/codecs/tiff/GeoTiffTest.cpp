@@ -24,7 +24,8 @@ Tags::value_type keys(const std::vector<std::uint16_t>& numbers) {
 
 const auto tiePoint = doubles(TIFFTAG_GEOTIEPOINTS, {0, 0, 0, 500'000, 4'000'000, 0});
 const auto scale = doubles(TIFFTAG_GEOPIXELSCALE, {10, 30, 0});
-const auto matrix = doubles(TIFFTAG_GEOTRANSMATRIX, {0, 3, 0, 1000, 2, 0, 0, 5000, 0, 0, 0, 0, 0, 0, 0, 1});
+const std::vector<double> matrixValues{0, 3, 0, 1000, 2, 0, 0, 5000, 0, 0, 0, 0, 0, 0, 0, 1};
+const auto matrix = doubles(TIFFTAG_GEOTRANSMATRIX, matrixValues);
 
 /// The tags that hold the keys, for one handle alone: libgeotiff's own registration would stay for the process.
 char scaleName[] = "GeoPixelScale";
@@ -61,10 +62,27 @@ void writeGeoTiff(const std::string& path, const Tags& tags, int rasterType) {
     ASSERT_EQ(TIFFWriteEncodedStrip(tiff.get(), 0, pixels.data(), std::ssize(pixels)), std::ssize(pixels));
 }
 
+/// `values` stored as `type`. A rational is a quarter, so that it has to be divided.
+Handmade::Tag storedAs(TIFFDataType type, const std::vector<double>& values) {
+    if (type == TIFF_FLOAT) return {type, std::vector<float>(values.begin(), values.end())};
+    if (type != TIFF_RATIONAL) return {type, values};
+    std::vector<std::uint32_t> quarters;
+    for (const double value : values) quarters.insert(quarters.end(), {static_cast<std::uint32_t>(4 * value), 4});
+    return {type, quarters};
+}
+
+Handmade::Tag keysAs(TIFFDataType type, const std::vector<std::uint16_t>& numbers) {
+    if (type == TIFF_LONG) return {type, std::vector<std::uint32_t>(numbers.begin(), numbers.end())};
+    return {type, numbers};
+}
+
 TEST_F(GeoTiff, PlacesTheImageByItsOwnTransformation) {
     const std::pair<Tags, Place> cases[] = {
         {{tiePoint, scale}, {{500'000, 3'997'000}, {10, 30}}},
         {{matrix}, {{1300, 5000}, {2, 3}, std::numbers::pi / 2}},
+        {{{TIFFTAG_GEOTRANSMATRIX, storedAs(TIFF_FLOAT, matrixValues)}}, {{1300, 5000}, {2, 3}, std::numbers::pi / 2}},
+        {{{TIFFTAG_GEOTRANSMATRIX, storedAs(TIFF_RATIONAL, matrixValues)}},
+         {{1300, 5000}, {2, 3}, std::numbers::pi / 2}},
         // Mirrored: the rows run north.
         {{tiePoint, doubles(TIFFTAG_GEOPIXELSCALE, {10, -30, 0})}, {{500'000, 4'003'000}, {10, -30}}},
         {{doubles(TIFFTAG_GEOTRANSMATRIX, {-2, 0, 0, 1000, 0, -3, 0, 5000, 0, 0, 0, 0, 0, 0, 0, 1})},
@@ -93,20 +111,6 @@ TEST_F(GeoTiff, PlacesTheOuterCornerWhetherPixelsArePointsOrAreas) {
         writeGeoTiff(path, tags, rasterType);
         expectPlace(*as<GeoTiffCorrelation>(open()->getPropertyById(PropertyId::Correlation)), place);
     }
-}
-
-/// `values` stored as `type`. A rational is a quarter, so that it has to be divided.
-Handmade::Tag storedAs(TIFFDataType type, const std::vector<double>& values) {
-    if (type == TIFF_FLOAT) return {type, std::vector<float>(values.begin(), values.end())};
-    if (type != TIFF_RATIONAL) return {type, values};
-    std::vector<std::uint32_t> quarters;
-    for (const double value : values) quarters.insert(quarters.end(), {static_cast<std::uint32_t>(4 * value), 4});
-    return {type, quarters};
-}
-
-Handmade::Tag keysAs(TIFFDataType type, const std::vector<std::uint16_t>& numbers) {
-    if (type == TIFF_LONG) return {type, std::vector<std::uint32_t>(numbers.begin(), numbers.end())};
-    return {type, numbers};
 }
 
 TEST_F(GeoTiff, ReadsTheTagsInEveryTypeThatLibtiffConverts) {
