@@ -23,7 +23,8 @@ public:
     /// The angle of the image's x axis against the world's, in radians.
     virtual void getRotation(double& out) const { out = rotation_; }
     virtual void setRotation(const double& rotation) { rotation_ = rotation; }
-    /// World units per pixel.
+    /// World units per pixel. A mirrored image has a negative height: its rows run the other way from those of an image
+    /// that is only rotated.
     virtual Vector2d getPixelSize() const { return pixelSize_; }
     virtual void setPixelSize(const Vector2d& size) { pixelSize_ = size; }
     virtual void getUnit(CorrelationUnit& out) const { out = unit_; }

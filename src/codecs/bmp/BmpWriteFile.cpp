@@ -21,7 +21,7 @@ bool BmpWriteFile::setFile(const FileSpecifier& file) {
 int BmpWriteFile::write(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) {
     const BmpWriteFileFrame& bmpFrame = checked(frame, rows);
     const BmpHeader header = bmpFrame.header();
-    SideFileWrite sideFiles(header.height, header.width);
+    SideFileWrite sideFiles(file_, header.height, header.width);
     bmpFrame.writeSideFiles(sideFiles);
     try {
         store(header, bmpFrame.palette(), *rows, bmpFrame.rowsHoldLevels());

@@ -1,5 +1,7 @@
 #include "codecs/correlation/CorrelationSet.h"
 
+#include <algorithm>
+
 #include "codecs/CodecFiles.h"
 #include "codecs/correlation/ResourceCorrelation.h"
 #include "codecs/correlation/TabCorrelation.h"
@@ -15,11 +17,16 @@ FormatCodecExternalCorrelation* asValidSideFile(FormatCodecPropertyInterface& pr
 }
 
 /// The values that a built-in correlation is made with are no georeference, so a frame given one that nobody set
-/// does not get a side file. What a host's own class holds is for it to say.
-FormatCodecExternalCorrelation* asPlacedSideFile(FormatCodecPropertyInterface& property) {
-    FormatCodecExternalCorrelation* correlation = asValidSideFile(property);
-    const auto* builtIn = dynamic_cast<const SideFileCorrelation*>(correlation);
-    return builtIn && !builtIn->isPlaced() ? nullptr : correlation;
+/// does not get a side file.
+bool isPlaced(const FormatCodecCorrelation& correlation) {
+    const auto* builtIn = dynamic_cast<const SideFileCorrelation*>(&correlation);
+    return correlation.isValid() && (!builtIn || builtIn->isPlaced());
+}
+
+/// A host's own class of side file, which is for it to write.
+FormatCodecExternalCorrelation* asHostsSideFile(FormatCodecPropertyInterface& property) {
+    auto* correlation = dynamic_cast<FormatCodecExternalCorrelation*>(&property);
+    return correlation && !dynamic_cast<const SideFileCorrelation*>(correlation) ? correlation : nullptr;
 }
 
 }  // namespace
@@ -56,27 +63,35 @@ void CorrelationPropertySetIterator::readInto(FormatCodecPropertySetIterator& pr
     }
 }
 
-bool writeSideFileOf(FormatCodecPropertyInterface& property, int rows, int columns) {
-    FormatCodecExternalCorrelation* correlation = asPlacedSideFile(property);
-    if (!correlation) return false;
-    correlation->setImageSize(rows, columns);
-    correlation->writeSideFile();
-    return true;
+bool writeSideFileOf(FormatCodecPropertyInterface& property, const FileSpecifier& image, int rows, int columns) {
+    SideFileWrite sideFiles(image, rows, columns);
+    const bool written = sideFiles.add(property);
+    sideFiles.keep();
+    return written;
 }
 
 SideFileWrite::~SideFileWrite() {
     for (const std::string& path : made_) os::removeFile(path.c_str());
 }
 
-void SideFileWrite::add(FormatCodecPropertyInterface& property) {
-    made_.reserve(made_.size() + 1);
-    if (!writeSideFileOf(property, rows_, columns_)) return;
-    // A world file is always a new one. What another class does with its file is unknown, so it is left alone.
-    if (const auto* world = dynamic_cast<const FormatCodecWorldCorrelation*>(&property)) {
-        FileSpecifier made;
-        world->getSideFile(made);
-        made_.push_back(diskPathOf(made));
+bool SideFileWrite::add(FormatCodecPropertyInterface& property) {
+    const auto* correlation = dynamic_cast<const FormatCodecCorrelation*>(&property);
+    if (!correlation || !isPlaced(*correlation)) return false;
+    if (FormatCodecExternalCorrelation* hosts = asHostsSideFile(property)) {
+        hosts->setImageSize(rows_, columns_);
+        hosts->writeSideFile();
+        return true;
     }
+    // Any other georeference, from whatever image or file it was read, becomes the world file of the image that is
+    // written. The first one for a path is the one that the file gets.
+    FormatCodecWorldCorrelation world(image_, *correlation);
+    std::string path = world.writtenPath();
+    if (!world.isValid() || std::ranges::find(made_, path) != made_.end()) return false;
+    made_.reserve(made_.size() + 1);
+    world.setImageSize(rows_, columns_);
+    world.writeSideFile();
+    made_.push_back(std::move(path));
+    return true;
 }
 
 }  // namespace Orvo

@@ -32,25 +32,27 @@ public:
                   const std::optional<PixelPitch>& pitch = std::nullopt) const;
 };
 
-/// Writes the side file of `property` when it is a valid external correlation whose georeference, if it is a
-/// built-in one, was set or read. Answers whether it wrote. Throws FileIOException.
-bool writeSideFileOf(FormatCodecPropertyInterface& property, int rows, int columns);
+/// Writes the side file of `property` for a frame of `image` when it is a valid correlation whose georeference, if it
+/// is a built-in one, was set or read: a host's own class of side file writes its own, and any other correlation
+/// becomes the world file of `image`. Answers whether it wrote. Throws FileIOException.
+bool writeSideFileOf(FormatCodecPropertyInterface& property, const FileSpecifier& image, int rows, int columns);
 
-/// The side files of one frame that is being written. Unless the frame is kept, the world files that they made are
-/// removed again at the end, so that a frame that fails leaves none behind.
+/// The side files of one frame of `image` that is being written. Unless the frame is kept, the world files that they
+/// made are removed again at the end, so that a frame that fails leaves none behind.
 class SideFileWrite {
 public:
-    SideFileWrite(int rows, int columns) : rows_(rows), columns_(columns) {}
+    SideFileWrite(const FileSpecifier& image, int rows, int columns) : image_(image), rows_(rows), columns_(columns) {}
     SideFileWrite(const SideFileWrite&) = delete;
     SideFileWrite& operator=(const SideFileWrite&) = delete;
     ~SideFileWrite();
 
-    /// Throws FileIOException, as writeSideFileOf() does.
-    void add(FormatCodecPropertyInterface& property);
+    /// As writeSideFileOf() does, except that a world file that this frame has made already is not made again.
+    bool add(FormatCodecPropertyInterface& property);
     /// Leaves the files where they are.
     void keep() { made_.clear(); }
 
 private:
+    FileSpecifier image_;
     int rows_;
     int columns_;
     std::vector<std::string> made_;

@@ -11,9 +11,11 @@ void placeByCorners(FormatCodecCorrelation& correlation, const WorldCorners& cor
     const Vector2d bottom = corners.lowerRight - corners.lowerLeft;
     const Vector2d left = corners.upperLeft - corners.lowerLeft;
     const double angle = bottom.angleTo({1, 0});
+    // The left edge of a mirrored image lies clockwise from its bottom edge.
+    const double height = bottom.x * left.y - bottom.y * left.x < 0 ? -left.length() : left.length();
     correlation.setOrigin({corners.lowerLeft.x, corners.lowerLeft.y, 0});
     correlation.setUnitScale({1, 1});
-    correlation.setPixelSize({bottom.length() / size.x, left.length() / size.y});
+    correlation.setPixelSize({bottom.length() / size.x, height / size.y});
     correlation.setRotation(bottom.y < 0 && angle > 0 ? 2 * std::numbers::pi - angle : angle);
     correlation.setUnit(CorrelationUnit::None);
 }

@@ -12,7 +12,8 @@ struct WorldCorners {
 };
 
 /// Sets every value of `correlation` from the corners of an image of `size` (columns, rows). The rotation lies in
-/// [0, 2 pi). Corners that span nothing can give values that are not finite: ask isFinite() afterwards.
+/// [0, 2 pi), and is that of the bottom edge; a mirrored image gets a negative pixel height. Corners that span nothing
+/// can give values that are not finite: ask isFinite() afterwards.
 void placeByCorners(FormatCodecCorrelation& correlation, const WorldCorners& corners, const Vector2i& size);
 
 /// Whether none of the correlation's values is infinite or a NaN.

@@ -96,18 +96,38 @@ FormatCodecWorldCorrelation::FormatCodecWorldCorrelation(ImageFormatCodec* codec
              AsciiStringBuffer("Correlation information contained in World Files"));
 }
 
+FormatCodecWorldCorrelation::FormatCodecWorldCorrelation(const FileSpecifier& image,
+                                                         const FormatCodecCorrelation& place)
+    : FormatCodecWorldCorrelation(nullptr, &image, nullptr) {
+    if (const auto* world = dynamic_cast<const FormatCodecWorldCorrelation*>(&place))
+        writeLocation_ = world->writeLocation_;
+    setOrigin(place.getOrigin());
+    setUnitScale(place.getUnitScale());
+    double rotation = 0;
+    place.getRotation(rotation);
+    setRotation(rotation);
+    setPixelSize(place.getPixelSize());
+    CorrelationUnit unit{};
+    place.getUnit(unit);
+    setUnit(unit);
+}
+
 void FormatCodecWorldCorrelation::writeSideFile() {
-    if (const std::string_view folder = writeLocation_.path().text(); !folder.empty())
-        sideFile_ = FileSpecifier::onDisk(std::string(folder).append(sideFileName_.text()));
+    sideFile_ = FileSpecifier::onDisk(writtenPath());
     writeNewFile(sideFilePath(), format(coefficientsOf(*this, imageSize_.y)));
+}
+
+std::string FormatCodecWorldCorrelation::writtenPath() const {
+    const std::string_view folder = writeLocation_.path().text();
+    return folder.empty() ? sideFilePath() : std::string(folder).append(sideFileName_.text());
 }
 
 bool FormatCodecWorldCorrelation::read(os::File& file) {
     Coefficients coefficients{};
     if (!parse(textOf(file), coefficients)) return false;
     auto [a, d, b, e, c, f] = coefficients;
-    // In a rotation the two have the same sign.
-    if ((b < 0 && d > 0) || (b > 0 && d < 0)) b = -b;
+    // In a rotation the two have the same sign, unless the image is mirrored too: then its axes are already square.
+    if (((b < 0 && d > 0) || (b > 0 && d < 0)) && std::abs(d * e - a * b) <= std::abs(a * b + d * e)) b = -b;
 
     const double bottom = imageSize_.y - 0.5;
     const double right = imageSize_.x - 0.5;

@@ -8,9 +8,15 @@ namespace Orvo {
 class FormatCodecWorldCorrelation final : public Cloneable<FormatCodecWorldCorrelation, SideFileCorrelation> {
 public:
     FormatCodecWorldCorrelation(ImageFormatCodec* codec, const FileSpecifier* image, SideFileLocator* locator);
+    /// The world file of `image`, with the georeference of `place`, which may come from any image and any kind of
+    /// file. The write location given to `place` counts when it is a world file too. Invalid when `image` is not on
+    /// disk.
+    FormatCodecWorldCorrelation(const FileSpecifier& image, const FormatCodecCorrelation& place);
 
     /// Never replaces a file, and leaves none behind when it fails.
     void writeSideFile() override;
+    /// Where writeSideFile() writes.
+    std::string writtenPath() const;
 
 private:
     bool read(os::File& file) override;

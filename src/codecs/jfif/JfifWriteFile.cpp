@@ -105,7 +105,7 @@ int JfifWriteFile::write(WriteImageFileFrameInterface* frame, RowIteratorInterfa
     if (written_ || !description || !rows) return 0;
     checkOutputSet();
     checkFrame(*description, *rows);
-    SideFileWrite sideFiles(description->size().y, description->size().x);
+    SideFileWrite sideFiles(file_, description->size().y, description->size().x);
     for (const auto& property : description->properties().items()) sideFiles.add(*property);
     deliver<FileDataStream>([&](DataStreamInterface& output) { encode(*description, *rows, output); });
     sideFiles.keep();

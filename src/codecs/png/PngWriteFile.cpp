@@ -37,7 +37,7 @@ int PngWriteFile::write(WriteImageFileFrameInterface* frame, RowIteratorInterfac
     std::vector<std::uint8_t> rowBytes(rows->getRowBytes());
     rows->rewind();
     StaticBuffer row(rowBytes.data(), static_cast<int>(rowBytes.size()));
-    SideFileWrite sideFiles(pngFrame->size().y, pngFrame->size().x);
+    SideFileWrite sideFiles(file_, pngFrame->size().y, pngFrame->size().x);
     pngFrame->applyTo(encoder, sideFiles);
     deliver<BufferedFileOutput>([&](DataStreamInterface& output) { encode(encoder, *pngFrame, *rows, row, output); });
     sideFiles.keep();

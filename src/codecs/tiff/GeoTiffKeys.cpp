@@ -37,16 +37,21 @@ void GeoTiffKeys::Release::operator()(GTIF* keys) const {
 }
 
 GeoTiffKeys::GeoTiffKeys(const TiffFile& file, const Vector2i& imageSize) : imageSize_(imageSize) {
-    if (!file.rawTag(GTIFF_TIEPOINTS) && !file.rawTag(GTIFF_TRANSMATRIX)) return;
-    const auto directory = file.rawValues<std::uint16_t>(GTIFF_GEOKEYDIRECTORY, TiffFieldType::Short);
+    const auto numbers = [&](int tag) { return file.rawNumbers(tag).value_or(TiffNumbers()); };
+    const std::vector<double> tiePoints = numbers(GTIFF_TIEPOINTS).values;
+    const std::vector<double> matrix = numbers(GTIFF_TRANSMATRIX).values;
+    if (tiePoints.empty() && matrix.empty()) return;
+    const std::vector<std::uint16_t> directory = numbers(GTIFF_GEOKEYDIRECTORY).asShorts();
     if (!directory.empty() && !isSound(directory)) return;
 
     tags_.reset(LIBGEOTIFF(ST_Create)());
     if (!tags_) return;
     addTag(tags_.get(), GTIFF_GEOKEYDIRECTORY, STT_SHORT, directory);
     addTag(tags_.get(), GTIFF_ASCIIPARAMS, STT_ASCII, file.rawValues<char>(GTIFF_ASCIIPARAMS, TiffFieldType::Ascii));
-    for (const int tag : {GTIFF_DOUBLEPARAMS, GTIFF_PIXELSCALE, GTIFF_TIEPOINTS, GTIFF_TRANSMATRIX})
-        addTag(tags_.get(), tag, STT_DOUBLE, file.rawValues<double>(tag, TiffFieldType::Double));
+    addTag(tags_.get(), GTIFF_DOUBLEPARAMS, STT_DOUBLE, numbers(GTIFF_DOUBLEPARAMS).values);
+    addTag(tags_.get(), GTIFF_PIXELSCALE, STT_DOUBLE, numbers(GTIFF_PIXELSCALE).values);
+    addTag(tags_.get(), GTIFF_TIEPOINTS, STT_DOUBLE, tiePoints);
+    addTag(tags_.get(), GTIFF_TRANSMATRIX, STT_DOUBLE, matrix);
 
     TIFFMethod methods{};
     LIBGEOTIFF(GTIFSetSimpleTagsMethods)(&methods);

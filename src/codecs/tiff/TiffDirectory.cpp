@@ -112,23 +112,33 @@ std::uint64_t TiffDirectory::countOf(std::uint16_t tag) const {
     return entry ? entry->count : 0;
 }
 
-std::unique_ptr<TiffPrivateTag> TiffDirectory::readTag(os::File& file, std::uint16_t tag) const {
-    const Entry* entry = find(tag);
-    if (!entry) return nullptr;
-    const int width = TIFFDataWidth(TIFFDataType(entry->type));
-    if (entry->count * width > limits::decoderMemory) return nullptr;
-    std::vector<std::uint8_t> values(entry->count * width);
-    if (readUpTo(file, entry->position, values) < values.size()) failAsCorrupt();
-
-    const auto type = TiffFieldType(entry->type);
-    const int count = static_cast<int>(entry->count);
-    const int integerSize =
-        type == TiffFieldType::Rational || type == TiffFieldType::SignedRational ? width / 2 : width;
+std::optional<std::vector<std::uint8_t>> TiffDirectory::readValues(os::File& file, const Entry& entry) const {
+    const int width = TIFFDataWidth(TIFFDataType(entry.type));
+    if (entry.count * width > limits::decoderMemory) return std::nullopt;
+    std::vector<std::uint8_t> values(entry.count * width);
+    if (readUpTo(file, entry.position, values) < values.size()) failAsCorrupt();
+    const bool rational = entry.type == TIFF_RATIONAL || entry.type == TIFF_SRATIONAL;
+    const int integerSize = rational ? width / 2 : width;
     if (bigEndian_)
         for (auto at = values.begin(); at != values.end(); at += integerSize) std::reverse(at, at + integerSize);
-    if (type == TiffFieldType::Rational) divideRationals<std::uint32_t>(values.data(), count);
-    if (type == TiffFieldType::SignedRational) divideRationals<std::int32_t>(values.data(), count);
-    return std::unique_ptr<TiffPrivateTag>(makePrivateTagProperty(tag, type, count, values.data()));
+    return values;
+}
+
+std::unique_ptr<TiffPrivateTag> TiffDirectory::readTag(os::File& file, std::uint16_t tag) const {
+    const Entry* entry = find(tag);
+    std::optional<std::vector<std::uint8_t>> values = entry ? readValues(file, *entry) : std::nullopt;
+    if (!values) return nullptr;
+    const auto type = TiffFieldType(entry->type);
+    const int count = static_cast<int>(entry->count);
+    if (type == TiffFieldType::Rational) divideRationals<std::uint32_t>(values->data(), count);
+    if (type == TiffFieldType::SignedRational) divideRationals<std::int32_t>(values->data(), count);
+    return std::unique_ptr<TiffPrivateTag>(makePrivateTagProperty(tag, type, count, values->data()));
+}
+
+std::optional<TiffNumbers> TiffDirectory::readNumbers(os::File& file, std::uint16_t tag) const {
+    const Entry* entry = find(tag);
+    const std::optional<std::vector<std::uint8_t>> values = entry ? readValues(file, *entry) : std::nullopt;
+    return values ? TiffNumbers::widen(TIFFDataType(entry->type), values->data(), entry->count) : std::nullopt;
 }
 
 }  // namespace Orvo

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "codecs/tiff/TiffNumbers.h"
 #include "os/File.h"
 
 namespace Orvo {
@@ -32,6 +33,8 @@ public:
     std::uint64_t countOf(std::uint16_t tag) const;
     /// Null when the tag has no values, or has a type beyond those of TiffFieldType.
     std::unique_ptr<TiffPrivateTag> readTag(os::File& file, std::uint16_t tag) const;
+    /// The tag's values as numbers, rationals exact. Nothing when it has none.
+    std::optional<TiffNumbers> readNumbers(os::File& file, std::uint16_t tag) const;
 
 private:
     struct Entry {
@@ -42,6 +45,8 @@ private:
     };
 
     bool readHeader(os::File& file);
+    /// The values in this machine's byte order, a rational as its two integers. Nothing when they are too many.
+    std::optional<std::vector<std::uint8_t>> readValues(os::File& file, const Entry& entry) const;
     bool readEntries(os::File& file);
     /// Notes the entry that is stored at `position`, and answers the bytes of the file that its values cover.
     std::uint64_t addEntry(const std::uint8_t* stored, std::uint64_t position);

@@ -72,6 +72,18 @@ bool TiffFile::openHandle(const char* mode) {
     return handle_ != nullptr;
 }
 
+std::optional<TiffNumbers> TiffFile::rawNumbers(std::uint16_t tag) const {
+    const std::unique_ptr<TiffPrivateTag> found = rawTag(tag);
+    if (!found) return std::nullopt;
+    // A private tag holds a rational as a float.
+    const TiffFieldType type = found->getDataType();
+    const bool rational = type == TiffFieldType::Rational || type == TiffFieldType::SignedRational;
+    std::optional<TiffNumbers> numbers =
+        TiffNumbers::widen(rational ? TIFF_FLOAT : TIFFDataType(type), found->getValue(), found->getCount());
+    if (numbers) numbers->type = TIFFDataType(type);
+    return numbers;
+}
+
 std::span<const std::uint16_t> TiffFile::extraSamples() const {
     std::uint16_t count = 0;
     const std::uint16_t* types = nullptr;

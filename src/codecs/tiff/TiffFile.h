@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "codecs/tiff/TiffNumbers.h"
+
 namespace Orvo {
 
 /// A libtiff handle on one directory. It prints nothing, maps nothing and caps its allocations.
@@ -50,6 +52,9 @@ public:
 
     /// A tag that libtiff has no part in, or null.
     virtual std::unique_ptr<TiffPrivateTag> rawTag(std::uint16_t tag) const = 0;
+    /// The values of such a tag as numbers, or nothing when it holds none. A rational is exact where the file is at
+    /// hand, and otherwise as libtiff hands it out.
+    virtual std::optional<TiffNumbers> rawNumbers(std::uint16_t tag) const;
     /// The values of such a tag; none unless they are of `type`, for which `Value` must stand.
     template <class Value>
     std::vector<Value> rawValues(std::uint16_t tag, TiffFieldType type) const {

@@ -22,6 +22,9 @@ public:
     const TiffDirectory& directory() const { return directory_; }
 
     std::unique_ptr<TiffPrivateTag> rawTag(std::uint16_t tag) const override { return directory_.readTag(*file_, tag); }
+    std::optional<TiffNumbers> rawNumbers(std::uint16_t tag) const override {
+        return directory_.readNumbers(*file_, tag);
+    }
     /// Null for the tags that lay the image out, and for those that point into the file.
     std::unique_ptr<TiffPrivateTag> privateTag(std::uint16_t tag) const;
 

@@ -42,7 +42,7 @@ bool TiffWriteFile::append(TiffWriteFileFrame& frame, RowIteratorInterface& rows
     os::File& output = output_->file();
     const std::optional<TiffDirectoryPlace> place = frame.append(output, end_, rows);
     if (!place || !linkTo(place->offset) || !output.confirmWrites()) return false;
-    SideFileWrite sideFiles(frame.size().y, frame.size().x);
+    SideFileWrite sideFiles(file_, frame.size().y, frame.size().x);
     frame.writeSideFiles(sideFiles);
     // The first frame makes the file whole, so only now does it get its name. Later ones are linked in last.
     if (framesWritten_ == 0 && !output_->place()) {

@@ -39,7 +39,7 @@ public:
     /// Throws FormatCodecException for a palette or rows that the file cannot hold as they are meant.
     void checkWritable() const;
     const Vector2i& size() const { return size_; }
-    /// Throws FileIOException.
+    /// Adds the frame's georeference to the side files of its image. Throws FileIOException.
     void writeSideFiles(SideFileWrite& sideFiles) const;
 
 private:

@@ -2,6 +2,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <numbers>
+#include <sstream>
 
 #include "SideFiles.h"
 #include "codecs/correlation/WorldCorrelation.h"
@@ -26,6 +27,13 @@ TEST(WorldFile, IsRead) {
         {"1\n0\n0\n-1\n100.5\n0." + std::string(400, '0') + "1e+3", Place{{100.0, -9.5}}},
         {"0\n2\n3\n0\n0\n0", Place{{28.5, -1.0}, {2, 3}, pi / 2}},
         {"0\n-2\n3\n0\n0\n0", Place{{-28.5, 1.0}, {2, 3}, 3 * pi / 2}},
+        // Mirrored: the rows run up, or the columns to the west.
+        {"1\n0\n0\n1\n100.5\n200.5", Place{{100, 210}, {1, -1}}},
+        {"-1\n0\n0\n-1\n100.5\n200.5", Place{{101, 191}, {1, -1}, pi}},
+        // A rotation whose b has the wrong sign, and a mirrored one where it is right.
+        {"0.8\n0.6\n0.6\n-0.8\n100.5\n200.5", Place{{105.8, 192.6}, {1, 1}, std::atan2(0.6, 0.8)}},
+        {"0.8\n0.6\n-0.6\n-0.8\n100.5\n200.5", Place{{105.8, 192.6}, {1, 1}, std::atan2(0.6, 0.8)}},
+        {"0.8\n0.6\n-0.6\n0.8\n100.5\n200.5", Place{{94.4, 207.8}, {1, -1}, std::atan2(0.6, 0.8)}},
         {plain + std::string((1 << 20) - plain.size(), ' '), upright},
         {plain + std::string(1 << 20, ' '), {}},
         {"", {}},
@@ -44,8 +52,21 @@ TEST(WorldFile, IsRead) {
     }
 }
 
+/// The six numbers of a world file, one on each line.
+std::vector<double> coefficientsOf(const std::string& text) {
+    std::istringstream lines(text);
+    std::vector<double> numbers(6);
+    for (double& number : numbers) lines >> number;
+    return numbers;
+}
+
+void expectCoefficients(const Bytes& written, const std::string& expected) {
+    const std::vector<double> numbers = coefficientsOf(std::string(written.begin(), written.end()));
+    for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_NEAR(numbers[i], coefficientsOf(expected)[i], 1e-9) << i;
+}
+
 struct WorldFileWriting : testing::Test {
-    void write() { writeSideFileOf(world, 10, 20); }
+    void write() { writeSideFileOf(world, image, 10, 20); }
 
     ScratchFolder folder;
     FileSpecifier image = folder.file("map.tif");
@@ -80,6 +101,18 @@ TEST_F(WorldFileWriting, KeepsARotationInEachQuadrant) {
     EXPECT_TRUE(folder.isEmpty());
 }
 
+TEST_F(WorldFileWriting, KeepsTheFlipOfAMirroredImage) {
+    for (const std::string text :
+         {"1\n0\n0\n1\n100.5\n200.5", "-1\n0\n0\n-1\n100.5\n200.5", "1.6\n1.2\n-0.6\n0.8\n100.5\n200.5"}) {
+        SCOPED_TRACE(text);
+        const ScratchFolder elsewhere;
+        auto read = readSideFile<FormatCodecWorldCorrelation>(text);
+        read.setWriteLocation(elsewhere.file(""));
+        writeSideFileOf(read, image, 10, 20);
+        expectCoefficients(readFile(elsewhere.path("map.tiw")), text);
+    }
+}
+
 TEST_F(WorldFileWriting, UsesAPointWhereTheHostsLocaleHasAComma) {
     ASSERT_EQ(std::system(("localedef -i de_DE -f ISO-8859-1 '" + folder.path("comma") + "'").c_str()), 0);
     setenv("LOCPATH", folder.path().c_str(), 1);
@@ -106,7 +139,7 @@ TEST_F(WorldFileWriting, NeverReplacesAFile) {
 TEST_F(WorldFileWriting, OnlyAGeoreferenceThatWasSetOrReadIsWritten) {
     world.setUnit(CorrelationUnit::Meter);
     EXPECT_TRUE(world.isValid());
-    EXPECT_FALSE(writeSideFileOf(world, 10, 20));
+    EXPECT_FALSE(writeSideFileOf(world, image, 10, 20));
     EXPECT_TRUE(folder.isEmpty());
 
     using Setter = void (*)(FormatCodecCorrelation&);
@@ -124,7 +157,7 @@ TEST_F(WorldFileWriting, OnlyAGeoreferenceThatWasSetOrReadIsWritten) {
         const auto again = own(copy->clone());
         const ScratchFolder elsewhere;
         dynamic_cast<FormatCodecExternalCorrelation&>(*again).setWriteLocation(elsewhere.file(""));
-        EXPECT_TRUE(writeSideFileOf(*again, 10, 20));
+        EXPECT_TRUE(writeSideFileOf(*again, image, 10, 20));
         expectPlace(readSideFile<FormatCodecWorldCorrelation>(readFile(elsewhere.path("map.tiw"))), Place{{0, 0}});
     }
 
@@ -134,7 +167,7 @@ TEST_F(WorldFileWriting, OnlyAGeoreferenceThatWasSetOrReadIsWritten) {
     read.readSideFile();
     const ScratchFolder elsewhere;
     read.setWriteLocation(elsewhere.file(""));
-    EXPECT_TRUE(writeSideFileOf(read, 10, 20));
+    EXPECT_TRUE(writeSideFileOf(read, image, 10, 20));
     expectPlace(readSideFile<FormatCodecWorldCorrelation>(readFile(elsewhere.path("map.tiw"))), Place{{100, 191}});
 }
 
@@ -146,7 +179,7 @@ TEST_F(WorldFileWriting, AFrameThatFailsTakesBackOnlyTheFilesItMade) {
     dynamic_cast<FormatCodecExternalCorrelation&>(*other).setWriteLocation(elsewhere.file(""));
     writeFile(elsewhere.path("map.tiw"), "theirs");
     {
-        SideFileWrite sideFiles(10, 20);
+        SideFileWrite sideFiles(image, 10, 20);
         sideFiles.add(unplaced);
         sideFiles.add(world);
         EXPECT_EQ(readFile(folder.path("map.tiw")).size(), 228U);
@@ -156,7 +189,7 @@ TEST_F(WorldFileWriting, AFrameThatFailsTakesBackOnlyTheFilesItMade) {
     EXPECT_EQ(readFile(elsewhere.path("map.tiw")), (Bytes{'t', 'h', 'e', 'i', 'r', 's'}));
 
     {
-        SideFileWrite kept(10, 20);
+        SideFileWrite kept(image, 10, 20);
         kept.add(world);
         kept.keep();
     }

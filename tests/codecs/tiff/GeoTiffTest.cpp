@@ -24,7 +24,8 @@ Tags::value_type keys(const std::vector<std::uint16_t>& numbers) {
 
 const auto tiePoint = doubles(TIFFTAG_GEOTIEPOINTS, {0, 0, 0, 500'000, 4'000'000, 0});
 const auto scale = doubles(TIFFTAG_GEOPIXELSCALE, {10, 30, 0});
-const auto matrix = doubles(TIFFTAG_GEOTRANSMATRIX, {0, 3, 0, 1000, 2, 0, 0, 5000, 0, 0, 0, 0, 0, 0, 0, 1});
+const std::vector<double> matrixValues{0, 3, 0, 1000, 2, 0, 0, 5000, 0, 0, 0, 0, 0, 0, 0, 1};
+const auto matrix = doubles(TIFFTAG_GEOTRANSMATRIX, matrixValues);
 
 /// The tags that hold the keys, for one handle alone: libgeotiff's own registration would stay for the process.
 char scaleName[] = "GeoPixelScale";
@@ -61,10 +62,31 @@ void writeGeoTiff(const std::string& path, const Tags& tags, int rasterType) {
     ASSERT_EQ(TIFFWriteEncodedStrip(tiff.get(), 0, pixels.data(), std::ssize(pixels)), std::ssize(pixels));
 }
 
+/// `values` stored as `type`. A rational is a quarter, so that it has to be divided.
+Handmade::Tag storedAs(TIFFDataType type, const std::vector<double>& values) {
+    if (type == TIFF_FLOAT) return {type, std::vector<float>(values.begin(), values.end())};
+    if (type != TIFF_RATIONAL) return {type, values};
+    std::vector<std::uint32_t> quarters;
+    for (const double value : values) quarters.insert(quarters.end(), {static_cast<std::uint32_t>(4 * value), 4});
+    return {type, quarters};
+}
+
+Handmade::Tag keysAs(TIFFDataType type, const std::vector<std::uint16_t>& numbers) {
+    if (type == TIFF_LONG) return {type, std::vector<std::uint32_t>(numbers.begin(), numbers.end())};
+    return {type, numbers};
+}
+
 TEST_F(GeoTiff, PlacesTheImageByItsOwnTransformation) {
     const std::pair<Tags, Place> cases[] = {
         {{tiePoint, scale}, {{500'000, 3'997'000}, {10, 30}}},
         {{matrix}, {{1300, 5000}, {2, 3}, std::numbers::pi / 2}},
+        {{{TIFFTAG_GEOTRANSMATRIX, storedAs(TIFF_FLOAT, matrixValues)}}, {{1300, 5000}, {2, 3}, std::numbers::pi / 2}},
+        {{{TIFFTAG_GEOTRANSMATRIX, storedAs(TIFF_RATIONAL, matrixValues)}},
+         {{1300, 5000}, {2, 3}, std::numbers::pi / 2}},
+        // Mirrored: the rows run north.
+        {{tiePoint, doubles(TIFFTAG_GEOPIXELSCALE, {10, -30, 0})}, {{500'000, 4'003'000}, {10, -30}}},
+        {{doubles(TIFFTAG_GEOTRANSMATRIX, {-2, 0, 0, 1000, 0, -3, 0, 5000, 0, 0, 0, 0, 0, 0, 0, 1})},
+         {{1000, 4700}, {2, -3}, std::numbers::pi}},
     };
     for (const auto& [tags, place] : cases)
         for (const bool bigEndian : {false, true})
@@ -91,6 +113,48 @@ TEST_F(GeoTiff, PlacesTheOuterCornerWhetherPixelsArePointsOrAreas) {
     }
 }
 
+TEST_F(GeoTiff, ReadsTheTagsInEveryTypeThatLibtiffConverts) {
+    // UTM zone 33N, with pixels that are points: the tie point is the centre of the upper-left pixel.
+    const std::vector<std::uint16_t> pointKeys{1,
+                                               1,
+                                               0,
+                                               3,
+                                               GTModelTypeGeoKey,
+                                               0,
+                                               1,
+                                               ModelTypeProjected,
+                                               GTRasterTypeGeoKey,
+                                               0,
+                                               1,
+                                               RasterPixelIsPoint,
+                                               ProjectedCSTypeGeoKey,
+                                               0,
+                                               1,
+                                               PCS_WGS84_UTM_zone_33N};
+    const Place place{{499'995, 3'997'015}, {10, 30}};
+    const auto expectUtm = [&](const GeoTiffCorrelation& correlation) {
+        expectPlace(correlation, place);
+        StringBuffer name;
+        correlation.getCoordinateSystemName(name);
+        EXPECT_EQ(name.text(), "WGS84 UTM zone 33N");
+    };
+    for (const TIFFDataType tiePointType : {TIFF_DOUBLE, TIFF_FLOAT, TIFF_RATIONAL})
+        for (const TIFFDataType scaleType : {TIFF_DOUBLE, TIFF_FLOAT, TIFF_RATIONAL})
+            for (const TIFFDataType keyType : {TIFF_SHORT, TIFF_LONG}) {
+                SCOPED_TRACE(testing::PrintToString(std::tuple(tiePointType, scaleType, keyType)));
+                const Handmade directory =
+                    handmade({{TIFFTAG_GEOTIEPOINTS, storedAs(tiePointType, {0, 0, 0, 500'000, 4'000'000, 0})},
+                              {TIFFTAG_GEOPIXELSCALE, storedAs(scaleType, {10, 30, 0})},
+                              {TIFFTAG_GEOKEYDIRECTORY, keysAs(keyType, pointKeys)}});
+                for (const bool bigEndian : {false, true})
+                    expectUtm(
+                        *as<GeoTiffCorrelation>(open(directory, bigEndian)->getPropertyById(PropertyId::Correlation)));
+                const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "r"), TIFFClose);
+                ASSERT_TRUE(tiff);
+                expectUtm(*own(createGeoTiffCorrelation(tiff.get())));
+            }
+}
+
 TEST_F(GeoTiff, NamesTheCoordinateSystem) {
     const Tags::value_type citation{TIFFTAG_GEOASCIIPARAMS, {TIFF_ASCII, std::vector{'m', 'a', 'p', '|', '\0'}}};
     const std::pair<std::uint16_t, std::string> cases[] = {{32633, "WGS84 UTM zone 33N"},
@@ -114,6 +178,7 @@ TEST_F(GeoTiff, DamagedTagsGiveNoCorrelationAndNoMessage) {
         {tiePoint},
         {tiePoint, doubles(TIFFTAG_GEOPIXELSCALE, {10})},
         {tiePoint, doubles(TIFFTAG_GEOPIXELSCALE, {1e308, 1e308, 0})},
+        {{TIFFTAG_GEOTIEPOINTS, {TIFF_UNDEFINED, Bytes(48)}}, scale},
         {tiePoint, scale, keys({1, 1, 0, 50, 3072, 0, 1, 32633})},
         {tiePoint, scale, keys({1, 1, 0, 1, 3072, TIFFTAG_GEODOUBLEPARAMS, 9, 9})},
     };
