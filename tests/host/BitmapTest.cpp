@@ -254,6 +254,19 @@ TEST_F(Bitmaps, AStreamThatClaimsMoreThanItWasAskedForIsNotBelieved) {
     }
 }
 
+TEST_F(Bitmaps, ACodecThatReportsANegativeRowCountFailsAsConnectingDoes) {
+    memoryCodec().frames = {Raster({4, 4}, 8)};
+    for (const int rows : {-1, -4, std::numeric_limits<int>::min()}) {
+        SCOPED_TRACE(rows);
+        memoryCodec().rowsReported = rows;
+        ImagePipe* pipe = nullptr;
+        EXPECT_EQ(Connect(memory.data(), pipe), Failure);
+        EXPECT_EQ(CreateBitmap(bitmap, memory.data(), false), Failure);
+        EXPECT_EQ(CreateCompatibleBitmap(bitmap, memory.data(), &screen), Failure);
+        EXPECT_EQ(bitmap, nullptr);
+    }
+}
+
 TEST_F(Bitmaps, AFailureLeavesNoBitmap) {
     Bytes cutShort = encoded("PNG", Raster::opaqueNoise({100, 100}));
     cutShort.resize(cutShort.size() / 2);
