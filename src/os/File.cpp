@@ -70,6 +70,11 @@ File File::createUnlinked(const char* path) {
     return file;
 }
 
+File File::createNameless(const char* folder) {
+    // Without O_EXCL, the file could still be given a name later.
+    return open(folder, O_TMPFILE | O_RDWR | O_EXCL, forTheUser);
+}
+
 File File::createOrReplace(const char* path) {
     return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, forEveryone);
 }

@@ -22,8 +22,11 @@ public:
     static File createNew(const char* path);
     /// The same, but for the user alone.
     static File createPrivate(const char* path);
-    /// The same, and drops the name at once, so that not even a crash leaves the file behind.
+    /// The same, and drops the name at once, so that no more than a crash in between leaves the file behind.
     static File createUnlinked(const char* path);
+    /// Creates a file for the user alone in `folder` that never has a name, so that not even a crash leaves it
+    /// behind. Fails where the file system cannot make one.
+    static File createNameless(const char* folder);
     /// Creates a file for writing, or empties the one that exists.
     static File createOrReplace(const char* path);
 
