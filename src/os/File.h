@@ -22,7 +22,7 @@ public:
     static File createNew(const char* path);
     /// The same, but for the user alone.
     static File createPrivate(const char* path);
-    /// The same, and drops the name at once, so that no more than a crash in between leaves the file behind.
+    /// The same, and drops the name at once, so that only a crash in between can leave the file behind.
     static File createUnlinked(const char* path);
     /// Creates a file for the user alone in `folder` that never has a name, so that not even a crash leaves it
     /// behind. Fails where the file system cannot make one.

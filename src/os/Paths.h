@@ -15,7 +15,7 @@ struct PathPieces {
 
 PathPieces splitPath(std::string_view path);
 
-/// TMPDIR, or the system's usual folder when that is not set.
+/// TMPDIR, or the system's usual folder when that is empty or not set.
 std::string temporaryFolder();
 /// A path in the temporary folder that starts with `prefix` and that nobody can guess. No file is made.
 std::string uniqueTemporaryPath(std::string_view prefix);
