@@ -14,7 +14,8 @@ public:
 
     /// The size of the buffer that copyRow() needs: at least the bytes of one row.
     virtual int getRowBytes() = 0;
-    /// Copies the current row to the start of `row`.
+    /// Copies the current row to the start of `row`. The library's own iterators refuse a buffer shorter than the row
+    /// with FormatCodecException, and write nothing into it.
     virtual void copyRow(DataBuffer& row) = 0;
     /// Moves to the next row.
     virtual bool nextRow() = 0;

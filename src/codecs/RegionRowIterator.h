@@ -1,13 +1,13 @@
 #pragma once
 
-#include <orvo/RowIterator.h>
-
 #include <algorithm>
+
+#include "codecs/CheckedRowIterator.h"
 
 namespace Orvo {
 
 /// The bookkeeping of an iterator that can be confined to a rectangle. One whose end lies before its start is empty.
-class RegionRowIterator : public SubRegionRowIteratorInterface {
+class RegionRowIterator : public CheckedRowIterator<SubRegionRowIteratorInterface> {
 public:
     int getNumRows() override { return std::max(region_.size().y, 0); }
     int getNumColumns() override { return std::max(region_.size().x, 0); }

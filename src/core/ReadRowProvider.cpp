@@ -12,6 +12,9 @@ ReadRowProviderImp::ReadRowProviderImp(RowIteratorInterface* iterator, const Dat
       size_(iterator->getNumColumns(), iterator->getNumRows()),
       rowsLeft_(size_.y),
       opaque_(hasIdleAlpha(model)) {
+    // The codec may be a host's, and may answer anything; no size below zero can be allocated or drawn.
+    if (size_.x < 0 || size_.y < 0)
+        fail<FormatCodecException>("Invalid RowIterator dimensions", FormatCodecException::InvalidIteratorDimensions);
     iterator_->rewind();
     if (iterator_->getRowBytes() > rowBytes()) longRow_.resize(iterator_->getRowBytes());
 }

@@ -6,6 +6,11 @@
 
 #include "core/Failures.h"
 
+int ReadOnlyDataStream::deliveredCount(std::int64_t count, int size) {
+    if (count < 0 || count > size) Orvo::failAsCorrupt();
+    return static_cast<int>(count);
+}
+
 void BufferedOrvoDataStream::read(int size, void* buffer, int* bytesRead) {
     const std::size_t count = std::min<std::size_t>(std::max(size, 0), rest_.size());
     std::copy_n(rest_.begin(), count, static_cast<unsigned char*>(buffer));
@@ -14,9 +19,7 @@ void BufferedOrvoDataStream::read(int size, void* buffer, int* bytesRead) {
 }
 
 void LumoInputStreamOrvoDataStream::read(int size, void* buffer, int* bytesRead) {
-    const int count = stream_ ? stream_->read(buffer, size) : 0;
-    if (count < 0 || count > size) Orvo::failAsCorrupt();
-    *bytesRead = count;
+    *bytesRead = deliveredCount(stream_ ? stream_->read(buffer, size) : 0, size);
 }
 
 void ReleaseReference::operator()(IUnknown* object) const {
@@ -32,5 +35,5 @@ StreamReference queryStream(IUnknown* object) {
 void IStreamOrvoDataStream::read(int size, void* buffer, int* bytesRead) {
     std::uint32_t count = 0;
     if (stream_) stream_->Read(buffer, size, &count);
-    *bytesRead = static_cast<int>(std::min<std::uint32_t>(count, size));
+    *bytesRead = deliveredCount(count, size);
 }

@@ -3,6 +3,7 @@
 #include <orvo/ImageFormatCodec.h>
 #include <veltrane/Streams.h>
 
+#include <cstdint>
 #include <memory>
 #include <span>
 
@@ -11,6 +12,11 @@ class ReadOnlyDataStream : public Orvo::DataStreamInterface {
 public:
     bool write(int /*size*/, const void* /*data*/) final { return false; }
     void flush() final {}
+
+protected:
+    /// What a host's stream says it delivered for a read of `size` bytes. A count that cannot be true throws
+    /// FormatCodecException, so that it is taken neither for the end of the data nor for bytes that never came.
+    static int deliveredCount(std::int64_t count, int size);
 };
 
 class BufferedOrvoDataStream final : public ReadOnlyDataStream {
@@ -27,7 +33,6 @@ class LumoInputStreamOrvoDataStream final : public ReadOnlyDataStream {
 public:
     explicit LumoInputStreamOrvoDataStream(LumoCore::LumoInputStream* stream) : stream_(stream) {}
 
-    /// A count that cannot be true throws FormatCodecException, so that it is not taken for the end of the data.
     void read(int size, void* buffer, int* bytesRead) override;
 
 private:

@@ -79,6 +79,11 @@ File File::createUnlinked(const char* path) {
     return file;
 }
 
+File File::createNameless(const char* folder) {
+    // Without O_EXCL, the file could still be given a name later.
+    return open(folder, O_TMPFILE | O_RDWR | O_EXCL, forTheUser);
+}
+
 bool File::check(bool succeeded) {
     if (!succeeded) error_ = errno;
     return succeeded;

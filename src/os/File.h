@@ -26,8 +26,11 @@ public:
     static File createNew(const File& folder, const char* name, unsigned mode);
     /// The same, but for the user alone.
     static File createPrivate(const char* path);
-    /// The same, and drops the name at once, so that not even a crash leaves the file behind.
+    /// The same, and drops the name at once, so that only a crash in between can leave the file behind.
     static File createUnlinked(const char* path);
+    /// Creates a file for the user alone in `folder` that never has a name, so that not even a crash leaves it
+    /// behind. Fails where the file system cannot make one.
+    static File createNameless(const char* folder);
 
     explicit operator bool() const { return descriptor_ >= 0; }
     /// The reason of the latest failure.

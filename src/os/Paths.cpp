@@ -36,10 +36,13 @@ PathPieces splitPath(std::string_view path) {
     return {std::string(path.substr(0, nameStart)), std::string(name.substr(0, dot)), std::string(name.substr(dot))};
 }
 
+std::string temporaryFolder() {
+    std::string folder = environmentVariable("TMPDIR").value_or("");
+    return folder.empty() ? "/tmp" : folder;
+}
+
 std::string uniqueTemporaryPath(std::string_view prefix) {
-    std::string path = environmentVariable("TMPDIR").value_or("");
-    if (path.empty()) path = "/tmp";
-    return path.append("/").append(prefix).append(std::to_string(unguessableNumber())).append(".tmp");
+    return temporaryFolder().append("/").append(prefix).append(std::to_string(unguessableNumber())).append(".tmp");
 }
 
 std::string uniqueHiddenName(std::string_view name) {

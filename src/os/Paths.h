@@ -15,6 +15,8 @@ struct PathPieces {
 
 PathPieces splitPath(std::string_view path);
 
+/// TMPDIR, or the system's usual folder when that is empty or not set.
+std::string temporaryFolder();
 /// A path in the temporary folder that starts with `prefix` and that nobody can guess. No file is made.
 std::string uniqueTemporaryPath(std::string_view prefix);
 /// A hidden file name that starts from `name` and that nobody can guess. It is at most 32 bytes longer.

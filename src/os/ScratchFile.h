@@ -9,8 +9,9 @@ namespace Orvo::os {
 
 /// A private file in the temporary folder that can be opened again by its path, and that goes with this object.
 ///
-/// Where the system can name a file by its descriptor, the path is that name and the folder's entry is dropped at
-/// once, so that not even a crash leaves the file behind.
+/// Where the system can name a file by its descriptor, the path is that name. The file then has no entry in the
+/// folder at all where the file system allows it, so that not even a crash leaves it behind; elsewhere its entry is
+/// dropped as soon as it is made.
 class ScratchFile {
 public:
     /// file() is not open when it could not be made.

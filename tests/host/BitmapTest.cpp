@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Host.h"
+#include "support/PngFiles.h"
 
 namespace Orvo::test {
 namespace {
@@ -23,6 +24,11 @@ public:
     }
     unsigned long Release() override { return --references_; }
     long Read(void* buffer, std::uint32_t size, std::uint32_t* bytesRead) override {
+        if (position_ == bytes_.size() && overstatements > 0) {
+            --overstatements;
+            *bytesRead = size + 1;
+            return Success;
+        }
         *bytesRead = std::min<std::size_t>(size, bytes_.size() - position_);
         std::memcpy(buffer, bytes_.data() + position_, *bytesRead);
         position_ += *bytesRead;
@@ -36,6 +42,7 @@ public:
     bool offersStream = true;
     long statusAtEnd = EndOfStream;
     long seekStatus = Success;
+    int overstatements = 0;  ///< reads after the end that claim one byte more than was asked for
 
 private:
     Bytes bytes_;
@@ -213,6 +220,51 @@ TEST_F(Bitmaps, AStreamsFailureIsPassedOn) {
     for (IUnknown* object : std::initializer_list<IUnknown*>{&broken, &none, nullptr})
         EXPECT_EQ(CreateBitmap(bitmap, object, false), Failure);
     EXPECT_EQ(bitmap, nullptr);
+}
+
+TEST_F(Bitmaps, AStreamThatClaimsMoreThanItWasAskedForIsNotBelieved) {
+    // Were a claim believed, libpng would find the comment's header again in bytes that were never read, and skip
+    // the comment for as long as the stream goes on claiming; so the stream does so only a limited number of times.
+    constexpr int overstatements = 1000;
+    Picture png(Rgb, 8, {33, 20});
+    png.chunks = {{"tEXt", bytesOf("Comment") + Bytes(1) + Bytes(100, 'a')}};
+    const Bytes whole = png.file();
+    Raster picture(png.size, 32);
+    for (int y = 0; y < png.size.y; ++y)
+        for (int x = 0; x < png.size.x; ++x)
+            picture.set(x, y, rgba(png.sample(x, y, 0), png.sample(x, y, 1), png.sample(x, y, 2)));
+
+    for (const std::size_t length : {std::size_t{60}, std::size_t{80}, std::size_t{100}, whole.size()}) {
+        SCOPED_TRACE(length);
+        const long status = length < whole.size() ? Failure : Success;
+        Stream sections({whole.begin(), whole.begin() + length});
+        Stream compatible({whole.begin(), whole.begin() + length});
+        sections.overstatements = compatible.overstatements = overstatements;
+        EXPECT_EQ(CreateBitmap(bitmap, &sections, false), status);
+        if (bitmap) {
+            EXPECT_EQ(take(), colored(picture, swapped));
+        }
+        EXPECT_EQ(CreateCompatibleBitmap(bitmap, &compatible, &screen), status);
+        if (bitmap) {
+            EXPECT_EQ(take(), colored(picture, swapped));
+        }
+        // Once to decode the stream, once to copy it: a claim that was believed would be followed by more reads.
+        EXPECT_GE(sections.overstatements, overstatements - 2);
+        EXPECT_GE(compatible.overstatements, overstatements - 2);
+    }
+}
+
+TEST_F(Bitmaps, ACodecThatReportsANegativeRowCountFailsAsConnectingDoes) {
+    memoryCodec().frames = {Raster({4, 4}, 8)};
+    for (const int rows : {-1, -4, std::numeric_limits<int>::min()}) {
+        SCOPED_TRACE(rows);
+        memoryCodec().rowsReported = rows;
+        ImagePipe* pipe = nullptr;
+        EXPECT_EQ(Connect(memory.data(), pipe), Failure);
+        EXPECT_EQ(CreateBitmap(bitmap, memory.data(), false), Failure);
+        EXPECT_EQ(CreateCompatibleBitmap(bitmap, memory.data(), &screen), Failure);
+        EXPECT_EQ(bitmap, nullptr);
+    }
 }
 
 TEST_F(Bitmaps, AFailureLeavesNoBitmap) {

@@ -1,4 +1,9 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <functional>
+#include <random>
 
 #include "Host.h"
 #include "support/DamagedTiff.h"
@@ -95,6 +100,45 @@ TEST_F(Connecting, AStreamThatFailsIsNotTakenForOneThatHasEnded) {
         ImagePipe* pipe = nullptr;
         EXPECT_EQ(Connect(&stream, format, pipe), Failure);
     }
+}
+
+TEST_F(Connecting, AProcessKilledWhileItCopiesLeavesNoFileBehind) {
+    constexpr int kills = 50;
+    Bytes image = encoded("PNG", Raster::opaqueNoise({33, 20}));
+    Bytes noise = randomBytes(16);
+    const unsigned seed = std::random_device()();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> microseconds(0, 500);
+    int leftBehind = 0;
+    for (int kill = 0; kill < kills; ++kill) {
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (bool first = true;; first = false) {
+                for (Bytes* file : {&image, &noise}) {
+                    ImagePipe* pipe = nullptr;
+                    if (Connect(file->data(), file->size(), pipe) == Success) Disconnect(pipe);
+                    InputStream stream(*file);
+                    if (Connect(&stream, pipe) == Success) Disconnect(pipe);
+                }
+                if (first) static_cast<void>(write(started[1], "", 1));
+            }
+        }
+        char byte = 0;
+        ASSERT_EQ(read(started[0], &byte, 1), 1);
+        usleep(microseconds(random));
+        ::kill(child, SIGKILL);
+        ASSERT_EQ(waitpid(child, nullptr, 0), child);
+        close(started[0]);
+        close(started[1]);
+        for (const auto& entry : std::filesystem::directory_iterator(temporary.path())) {
+            ++leftBehind;
+            std::filesystem::remove(entry.path());
+        }
+    }
+    EXPECT_EQ(leftBehind, 0) << "seed " << seed;
 }
 
 TEST_F(Connecting, ANamedFormatNeedsNoCopy) {

@@ -6,6 +6,7 @@
 #include "os/File.h"
 #include "os/Memory.h"
 #include "os/Paths.h"
+#include "os/ScratchFile.h"
 #include "os/StagedFile.h"
 #include "support/Support.h"
 
@@ -32,6 +33,34 @@ TEST(File, AnUnlinkedFileIsNamelessPrivateAndNotInherited) {
     EXPECT_TRUE(folder.isEmpty());
     EXPECT_EQ(status.st_mode & 0777, 0600U);
     EXPECT_TRUE(fcntl(file.descriptor(), F_GETFD) & FD_CLOEXEC);
+}
+
+TEST(File, ANamelessFileIsPrivateAndNotInheritedAndNeedsAFolder) {
+    const ScratchFolder folder;
+    const os::File file = os::File::createNameless(folder.path().c_str());
+    struct stat status {};
+    ASSERT_EQ(fstat(file.descriptor(), &status), 0);
+    EXPECT_TRUE(folder.isEmpty());
+    EXPECT_EQ(status.st_nlink, 0U);
+    EXPECT_EQ(status.st_mode & 0777, 0600U);
+    EXPECT_TRUE(fcntl(file.descriptor(), F_GETFD) & FD_CLOEXEC);
+    EXPECT_FALSE(os::File::createNameless(folder.path("none").c_str()));
+}
+
+TEST(ScratchFile, OpensAgainByItsPathAndLeavesNothingInTheFolder) {
+    const ScratchFolder folder;
+    const auto usual = os::environmentVariable("TMPDIR");
+    setenv("TMPDIR", folder.path().c_str(), 1);
+    {
+        os::ScratchFile scratch("IMG");
+        ASSERT_TRUE(scratch.file().write(0, "abc", 3));
+        EXPECT_TRUE(folder.isEmpty());
+        EXPECT_EQ(readFile(scratch.path()), (Bytes{'a', 'b', 'c'}));
+    }
+    EXPECT_TRUE(folder.isEmpty());
+    setenv("TMPDIR", folder.path("none").c_str(), 1);
+    EXPECT_FALSE(os::ScratchFile("IMG").file());
+    setenv("TMPDIR", usual.value_or("/tmp").c_str(), 1);
 }
 
 TEST(File, OnlyRegularFilesAreOpenedForReading) {

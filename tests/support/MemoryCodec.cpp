@@ -20,7 +20,7 @@ public:
         std::fill(std::ranges::copy(line.bytes, row.data()).out, row.data() + getRowBytes(), 0xEE);
     }
     bool nextRow() override { return ++y_ < getNumRows(); }
-    int getNumRows() override { return region_.size().y / step_; }
+    int getNumRows() override { return codec_.rowsReported.value_or(region_.size().y / step_); }
     int getNumColumns() override { return region_.size().x / step_; }
     void rewind() override {
         y_ = 0;

@@ -2,6 +2,7 @@
 
 #include <orvo/ImageFormatCodec.h>
 
+#include <optional>
 #include <vector>
 
 #include "support/Frames.h"
@@ -56,6 +57,7 @@ public:
     bool decodesOnce = false;  ///< a reader gives only one iterator
     bool tilesFail = false;
     bool finishFails = false;
+    std::optional<int> rowsReported;  ///< what its iterators answer for their number of rows, rather than the truth
 
     int probes = 0;
     int openReaders = 0;

@@ -94,7 +94,7 @@ int BmpRowIteratorUC::getRowBytes() {
     return getNumColumns() * (bitsOfDataType(layout_.dataType()) / 8);
 }
 
-void BmpRowIteratorUC::copyRow(DataBuffer& row) {
+void BmpRowIteratorUC::deliverRow(DataBuffer& row) {
     if (row_ > region().max.y || getNumColumns() == 0)
         std::fill_n(row.data(), row.size(), 0);
     else

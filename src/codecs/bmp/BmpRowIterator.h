@@ -15,13 +15,14 @@ public:
     BmpRowIteratorUC(os::File& file, const BmpLayout& layout);
 
     int getRowBytes() override;
-    /// Past the region's last row, fills the buffer with zeros. Throws FormatCodecException when the file ends early.
-    void copyRow(DataBuffer& row) override;
     bool nextRow() override;
     void rewind() override { row_ = region().min.y; }
     bool finish() override { return true; }
 
 private:
+    /// Past the region's last row, fills the buffer with zeros. Throws FormatCodecException when the file ends early.
+    void deliverRow(DataBuffer& row) override;
+
     /// The bytes of a stored row that hold pixels of the region.
     struct Span {
         int first;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "codecs/CheckedRowIterator.h"
 #include "codecs/CodecFiles.h"
 #include "codecs/jfif/JfifDecoder.h"
 #include "codecs/jfif/JfifProperties.h"
@@ -18,7 +19,7 @@ CorrelationUnit correlationUnitOf(JfifUnit unit) {
 }
 
 /// Does nothing to the decoder until it is rewound, which only one iterator of a frame can be, and only once.
-class JfifRowIterator final : public RowIteratorInterface {
+class JfifRowIterator final : public CheckedRowIterator<RowIteratorInterface> {
 public:
     explicit JfifRowIterator(JfifDecoder& decoder) : decoder_(decoder) {}
 
@@ -33,13 +34,6 @@ public:
         decoder_.readRow(currentRow());
     }
 
-    void copyRow(DataBuffer& row) override {
-        if (rowsLeft_ > 0)
-            std::copy_n(currentRow(), getRowBytes(), row.data());
-        else
-            std::fill_n(row.data(), row.size(), 0);
-    }
-
     bool nextRow() override {
         if (rowsLeft_ > 0 && --rowsLeft_ > 0) decoder_.readRow(currentRow());
         return true;
@@ -48,6 +42,13 @@ public:
     bool finish() override { return decoder_.finish(); }
 
 private:
+    void deliverRow(DataBuffer& row) override {
+        if (rowsLeft_ > 0)
+            std::copy_n(currentRow(), getRowBytes(), row.data());
+        else
+            std::fill_n(row.data(), row.size(), 0);
+    }
+
     /// libjpeg-turbo writes an aligned row past the cache, from where copyRow() would have to fetch it again.
     static constexpr int misalignment = 4;
 

@@ -39,7 +39,7 @@ int PngRowIteratorBase::getRowBytes() {
     return pixelBits_ == 24 ? 4 * size_.x : decoder_.bytesOf(size_.x);
 }
 
-void PngRowIteratorBase::copyRow(DataBuffer& row) {
+void PngRowIteratorBase::deliverRow(DataBuffer& row) {
     if (!ready_) failAsCorrupt();
     if (y_ == size_.y)
         std::fill_n(row.data(), row.size(), 0);

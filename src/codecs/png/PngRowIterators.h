@@ -1,21 +1,18 @@
 #pragma once
 
-#include <orvo/RowIterator.h>
-
 #include <array>
 #include <vector>
 
+#include "codecs/CheckedRowIterator.h"
 #include "codecs/png/PngDecoder.h"
 
 namespace Orvo {
 
 /// What the two iterators share. Nothing is decoded before the first rewind(), and only the iterator that is rewound
 /// first gets the file's rows. Whatever cannot be delivered throws FormatCodecException.
-class PngRowIteratorBase : public RowIteratorInterface {
+class PngRowIteratorBase : public CheckedRowIterator<RowIteratorInterface> {
 public:
     int getRowBytes() override;
-    /// Delivers zeros after the last row.
-    void copyRow(DataBuffer& row) override;
     int getNumRows() override { return size_.y; }
     int getNumColumns() override { return size_.x; }
     bool finish() override { return true; }
@@ -23,6 +20,8 @@ public:
 protected:
     explicit PngRowIteratorBase(PngDecoder& decoder);
 
+    /// Delivers zeros after the last row.
+    void deliverRow(DataBuffer& row) override;
     /// Claims the decoder's rows.
     void start();
     /// The current row as the decoder delivers it.

@@ -12,10 +12,12 @@ int TiffRowIteratorUC::getRowBytes() {
     return layout.dataType == DataType::Bits1 ? layout.size.x / 8 + 1 : delivered;
 }
 
-void TiffRowIteratorUC::copyRow(DataBuffer& row) {
+int TiffRowIteratorUC::deliveredRowBytes() {
+    return image_->layout.deliveredBytes(getNumColumns());
+}
+
+void TiffRowIteratorUC::deliverRow(DataBuffer& row) {
     const TiffLayout& layout = image_->layout;
-    if (row.size() < layout.deliveredBytes(getNumColumns()))
-        fail<FormatCodecException>("Invalid parameter", FormatCodecException::InvalidParameter);
     if (row_ >= layout.size.y) failAsCorrupt();
     if (getNumColumns() == 0) return;
 

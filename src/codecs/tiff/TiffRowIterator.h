@@ -25,12 +25,15 @@ public:
 
     /// Enough for a row of the whole frame, whatever the region.
     int getRowBytes() override;
-    void copyRow(DataBuffer& row) override;
     bool nextRow() override;
     void rewind() override { row_ = region().min.y; }
     bool finish() override;
 
 private:
+    /// Only the region's pixels, however long the scanline that getRowBytes() makes room for.
+    int deliveredRowBytes() override;
+    void deliverRow(DataBuffer& row) override;
+
     std::shared_ptr<const TiffImage> image_;
     std::unique_ptr<TiffRowSource> source_;
     int row_ = 0;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <orvo/RowIterator.h>
+
+#include "core/Failures.h"
+
+namespace Orvo {
+
+/// The copyRow() of every built-in iterator. A buffer too short for the row is refused with "Invalid parameter"
+/// before a byte is written, so that a caller who sized it from the width rather than from getRowBytes() learns of
+/// it instead of losing whatever lies behind the buffer.
+template <class Interface>
+class CheckedRowIterator : public Interface {
+public:
+    void copyRow(DataBuffer& row) final {
+        if (row.size() < deliveredRowBytes())
+            fail<FormatCodecException>("Invalid parameter", FormatCodecException::InvalidParameter);
+        deliverRow(row);
+    }
+
+protected:
+    /// The most bytes that deliverRow() writes into a buffer of that many: getRowBytes(), unless that asks for room
+    /// that the iterator does not fill.
+    virtual int deliveredRowBytes() { return this->getRowBytes(); }
+    /// Copies the current row to the start of `row`, which holds at least deliveredRowBytes().
+    virtual void deliverRow(DataBuffer& row) = 0;
+};
+
+}  // namespace Orvo
