@@ -366,6 +366,18 @@ TEST(PngProperties, ValuesThatDoNotFitTheImageAreLeftOut) {
     for (const char* absent : {"sBIT", "bKGD", "tRNS", "oFFs", "zTXt"}) EXPECT_FALSE(chunkOf(file, absent)) << absent;
 }
 
+TEST(PngProperties, SignificantBitsThatAHostSetsAreWrittenAtAnyDepth) {
+    const std::tuple<ColorKind, int, int> cases[] = {
+        {ColorKind::Gray, 8, 1}, {ColorKind::Gray, 8, 2}, {ColorKind::Gray, 8, 4}, {ColorKind::Bitonal, 1, 1}};
+    for (const auto& [kind, depth, bits] : cases) {
+        Draft draft(kind, depth, depth);
+        set<FormatCodecIntProperty>(draft, "Significant Bits", [&](auto& value) { EXPECT_TRUE(value.setValue(bits)); });
+        EXPECT_EQ(chunkOf(draft.write(Raster({13, 11}, depth)), "sBIT"), Bytes{std::uint8_t(bits)}) << depth << bits;
+    }
+    // A file without the chunk has its depth for a value, which a copy does not write.
+    for (const int depth : {1, 2, 4}) EXPECT_FALSE(chunkOf(copyOf(Picture(Gray, depth).file(), depth), "sBIT")) << depth;
+}
+
 TEST(PngProperties, EveryTextIsWrittenUnderItsKeyword) {
     const Names keywords{"Title",    "Author",     "Description", "Copyright", "Creation Time",
                          "Software", "Disclaimer", "Warning",     "Source",    "Comment"};
