@@ -375,7 +375,8 @@ TEST(PngProperties, SignificantBitsThatAHostSetsAreWrittenAtAnyDepth) {
         EXPECT_EQ(chunkOf(draft.write(Raster({13, 11}, depth)), "sBIT"), Bytes{std::uint8_t(bits)}) << depth << bits;
     }
     // A file without the chunk has its depth for a value, which a copy does not write.
-    for (const int depth : {1, 2, 4}) EXPECT_FALSE(chunkOf(copyOf(Picture(Gray, depth).file(), depth), "sBIT")) << depth;
+    for (const int depth : {1, 2, 4})
+        EXPECT_FALSE(chunkOf(copyOf(Picture(Gray, depth).file(), depth), "sBIT")) << depth;
 }
 
 TEST(PngProperties, EveryTextIsWrittenUnderItsKeyword) {

@@ -90,8 +90,8 @@ TEST_F(TiffWriting, ThePhotometricPropertyOnlyChoosesHowAGrayFrameIsStored) {
         TIFFGetField(tiff.get(), TIFFTAG_PHOTOMETRIC, &stored);
         EXPECT_EQ(stored, photometric);
         Raster drawn(size, 32);
-        ASSERT_TRUE(TIFFReadRGBAImageOriented(tiff.get(), size.x, size.y, reinterpret_cast<std::uint32_t*>(drawn.row(0)),
-                                              ORIENTATION_TOPLEFT, 0));
+        ASSERT_TRUE(TIFFReadRGBAImageOriented(tiff.get(), size.x, size.y,
+                                              reinterpret_cast<std::uint32_t*>(drawn.row(0)), ORIENTATION_TOPLEFT, 0));
         Raster expected(size, 32);
         for (int y = 0; y < size.y; ++y) {
             for (int x = 0; x < size.x; ++x) {
