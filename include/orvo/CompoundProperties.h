@@ -19,12 +19,13 @@ public:
     FormatCodecDensity(const double& defaultX, const double& defaultY, DensityUnit defaultUnit);
 
     virtual void getDefaultDensity(double& x, double& y) const;
-    /// Answers false when the format cannot hold the values.
+    /// Answers false, and keeps the values it had, when the format cannot hold these in the current unit.
     virtual bool setDensity(const double& x, const double& y);
     virtual void getDensity(double& x, double& y) const;
     virtual void getDefaultUnit(DensityUnit& unit) const { unit = defaultUnit_; }
     virtual void getUnit(DensityUnit& unit) const { unit = unit_; }
-    /// Answers false when the format does not know the unit.
+    /// Answers false, and keeps the unit it had, when the format does not know the unit or cannot hold the current
+    /// values in it.
     virtual bool setUnit(DensityUnit unit);
     /// A constant of the format, for its host.
     virtual int getUnitOptions() const = 0;

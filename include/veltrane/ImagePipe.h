@@ -32,9 +32,15 @@ public:
 
     /// Imagines the whole image drawn at `targetSize`, and writes a region of that drawing to `*buffer`.
     ///
-    /// The offsets say where the drawing's top-left pixel lands in the region: pixel (i, j) of the region shows
+    /// The offsets say where the drawing's top-left pixel lands in the region: pixel (i, j) of the region stands for
     /// drawing pixel (i - offsetX, j - offsetY). The region must overlap the drawing, and be more than 2 pixels wide
     /// and high unless it is the whole image at its own size.
+    ///
+    /// Each region is drawn on its own, and where its samples fall depends on where it starts. Regions read one by one
+    /// show the same pixels as one read of them all only at 1:1, at the size of a reduced level (the image's width and
+    /// height halved one to five times, rounded down) in the gray and colour layouts, and at a whole enlargement with
+    /// FastQuality. At any other zoom a pixel may show its source pixel's neighbour, or other weights, where the single
+    /// read would not.
     ///
     /// For the first three layouts the buffer is as large as the region. For the two colour layouts it has
     /// `bufferWidth` by `bufferHeight` pixels (both 0: the region's), the region must fit into it at (`pasteX`,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "codecs/CodecDensity.h"
 #include "codecs/CodecProperty.h"
 
 namespace Orvo {
@@ -31,13 +32,17 @@ public:
     virtual int getJfifPropertyType() const { return 1; }
 };
 
-class JfifDensity final : public CodecProperty<JfifDensity, FormatCodecDensity> {
+/// The header holds whole numbers from 1 to 65535; a fraction is dropped.
+class JfifDensity final : public CodecDensity<JfifDensity> {
 public:
-    JfifDensity() : CodecProperty(JfifText::density, 1.0, 1.0, DensityUnit::None) {}
+    JfifDensity() : CodecDensity(JfifText::density, 1.0, 1.0, DensityUnit::None) {}
+
+    static bool holds(const Vector2d& density, DensityUnit unit);
 
     int getUnitOptions() const override { return 1; }
 
-    bool setJfifDensity(unsigned short x, unsigned short y) { return setDensity(x, y); }
+    /// The values of a header, 0 among them.
+    bool setJfifDensity(unsigned short x, unsigned short y);
     JfifUnit getJfifUnit() const;
     /// A code that JFIF does not define counts as no unit.
     void setJfifUnit(JfifUnit unit);

@@ -37,15 +37,12 @@ void describePixels(jpeg_compress_struct& jpeg, const JfifWriteFileFrame& frame)
     jpeg.dct_method = JDCT_FLOAT;
 }
 
-/// Densities that the header cannot hold leave it as it is.
+/// Densities that the header cannot hold, which only a file's can be, leave it as it is.
 void applyDensity(jpeg_compress_struct& jpeg, const JfifDensity& density) {
-    const auto fits = [](double value) { return value >= 1 && value < std::numeric_limits<UINT16>::max() + 1; };
-    Vector2d value;
-    density.getDensity(value.x, value.y);
-    if (!fits(value.x) || !fits(value.y)) return;
+    if (!density.isWritable()) return;
     jpeg.density_unit = static_cast<UINT8>(density.getJfifUnit());
-    jpeg.X_density = static_cast<UINT16>(value.x);
-    jpeg.Y_density = static_cast<UINT16>(value.y);
+    jpeg.X_density = static_cast<UINT16>(density.density().x);
+    jpeg.Y_density = static_cast<UINT16>(density.density().y);
 }
 
 void applyProperties(jpeg_compress_struct& jpeg, const JfifWriteFileFrame& frame) {

@@ -181,15 +181,23 @@ PngGraySignificantBits::PngGraySignificantBits(int defaultBits)
 }
 
 PngGraySignificantBits::PngGraySignificantBits(const PngDecoder& file) : PngGraySignificantBits(0) {
-    if (png_color_8p bits = nullptr; png_get_sBIT(file.png(), file.info(), &bits))
+    png_color_8p bits = nullptr;
+    const bool stored = png_get_sBIT(file.png(), file.info(), &bits) != 0;
+    if (stored)
         setValue(bits->gray);
     else if (file.bitDepth() < 8)
         setValue(file.bitDepth());
+    inferred_ = !stored;
+}
+
+bool PngGraySignificantBits::setValue(int value) {
+    if (!FormatCodecIntProperty::setValue(value)) return false;
+    inferred_ = false;
+    return true;
 }
 
 bool PngGraySignificantBits::applyToPng(png_structp png, png_infop info) const {
-    // The reader gives these for a file of that depth which has no such chunk.
-    if (getValue() == 1 || getValue() == 2 || getValue() == 4) return false;
+    if (inferred_) return false;
     png_color_8 bits{};
     bits.gray = getValue();
     png_set_sBIT(png, info, &bits);

@@ -95,17 +95,21 @@ public:
     bool applyToPng(png_structp, png_infop) const override { return false; }
 };
 
-/// The sBIT chunk of a gray image.
+/// The sBIT chunk of a gray image. It is written when a host has set the value, or a file has had it.
 class PngGraySignificantBits final : public PngChunkProperty<PngGraySignificantBits, FormatCodecIntProperty> {
 public:
     PngGraySignificantBits() : PngGraySignificantBits(8) {}
-    /// Without the chunk, the bit depth when that is below 8, else 0.
+    /// Without the chunk, the bit depth when that is below 8, else 0; neither is written.
     explicit PngGraySignificantBits(const PngDecoder& file);
 
+    bool setValue(int value) override;
     bool applyToPng(png_structp png, png_infop info) const override;
 
 private:
     explicit PngGraySignificantBits(int defaultBits);
+
+    /// Whether the value only stands in for a chunk that the file lacks.
+    bool inferred_ = false;
 };
 
 /// A text chunk. It is written compressed, however long it is, but only when it is plain C text.

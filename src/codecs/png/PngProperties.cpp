@@ -44,20 +44,21 @@ double aspectFactor(const Vector2d& aspect) {
     return factor;
 }
 
-/// A density as the pHYs chunk holds it.
-png_uint_32 storedDensity(double density, DensityUnit unit, double aspectFactor) {
+/// A density in the terms of the pHYs chunk, before it is cut to a whole number.
+double chunkDensity(double density, DensityUnit unit, double aspectFactor) {
     constexpr double metersPerInch = 0.0254;
     // Without it, cutting would take 1 from a whole number that went to centimetres and back.
     constexpr double roundingSlack = 1e-6;
 
+    if (unit == DensityUnit::PerInch) return density / metersPerInch + roundingSlack;
+    if (unit == DensityUnit::PerCentimeter) return density * 100 + roundingSlack;
+    return density * aspectFactor + roundingSlack;
+}
+
+/// A density as the pHYs chunk holds it.
+png_uint_32 storedDensity(double density, DensityUnit unit, double aspectFactor) {
     if (!(density > 0)) return 0;
-    if (unit == DensityUnit::PerInch)
-        density /= metersPerInch;
-    else if (unit == DensityUnit::PerCentimeter)
-        density *= 100;
-    else
-        density *= aspectFactor;
-    return static_cast<png_uint_32>(std::min<double>(density + roundingSlack, PNG_UINT_31_MAX));
+    return static_cast<png_uint_32>(std::min<double>(chunkDensity(density, unit, aspectFactor), PNG_UINT_31_MAX));
 }
 
 PixelValue backgroundOf(const PngDecoder& file, const png_color_16& color) {
@@ -128,7 +129,7 @@ bool PngTransparency::applyToPng(png_structp png, png_infop info, int paletteEnt
     return false;
 }
 
-PngDensity::PngDensity() : CodecProperty(pngText::density, 1.0, 1.0, DensityUnit::PerCentimeter) {}
+PngDensity::PngDensity() : CodecDensity(pngText::density, 1.0, 1.0, DensityUnit::PerCentimeter) {}
 
 PngDensity::PngDensity(const PngDecoder& file) : PngDensity() {
     png_uint_32 x = 0;
@@ -137,18 +138,26 @@ PngDensity::PngDensity(const PngDecoder& file) : PngDensity() {
     png_get_pHYs(file.png(), file.info(), &x, &y, &unit);
     const bool perMeter = unit == PNG_RESOLUTION_METER;
     const double factor = perMeter ? 0.01 : 1;
-    setDensity(x * factor, y * factor);
-    setUnit(perMeter ? DensityUnit::PerCentimeter : DensityUnit::None);
+    storeDensity(x * factor, y * factor);
+    storeUnit(perMeter ? DensityUnit::PerCentimeter : DensityUnit::None);
+}
+
+bool PngDensity::holds(const Vector2d& density, DensityUnit unit) {
+    const double factor = aspectFactor(density);
+    const auto fits = [&](double value) {
+        if (value == 0) return true;
+        const double stored = chunkDensity(value, unit, factor);
+        return value > 0 && stored >= 1 && stored < double{PNG_UINT_31_MAX} + 1;
+    };
+    return isKnown(unit) && fits(density.x) && fits(density.y);
 }
 
 bool PngDensity::applyToPng(png_structp png, png_infop info) const {
-    Vector2d density;
-    getDensity(density.x, density.y);
-    DensityUnit unit{};
-    getUnit(unit);
-    const bool perLength = unit == DensityUnit::PerInch || unit == DensityUnit::PerCentimeter;
-    const double factor = aspectFactor(density);
-    png_set_pHYs(png, info, storedDensity(density.x, unit, factor), storedDensity(density.y, unit, factor),
+    // A file's values beyond the chunk are cut to fit.
+    const Vector2d values = density();
+    const bool perLength = unit() == DensityUnit::PerInch || unit() == DensityUnit::PerCentimeter;
+    const double factor = aspectFactor(values);
+    png_set_pHYs(png, info, storedDensity(values.x, unit(), factor), storedDensity(values.y, unit(), factor),
                  perLength ? PNG_RESOLUTION_METER : PNG_RESOLUTION_UNKNOWN);
     return true;
 }

@@ -3,6 +3,7 @@
 #include <orvo/CompoundProperties.h>
 #include <orvo/PropertySet.h>
 
+#include "codecs/CodecDensity.h"
 #include "codecs/CodecProperty.h"
 #include "codecs/png/PngDecoder.h"
 
@@ -32,11 +33,14 @@ private:
     std::vector<png_byte> table() const;
 };
 
-/// The pHYs chunk.
-class PngDensity final : public CodecProperty<PngDensity, FormatCodecDensity> {
+/// The pHYs chunk, which holds whole numbers of pixels per metre, or of an aspect, up to 2^31 - 1. So which values
+/// it holds depends on the unit.
+class PngDensity final : public CodecDensity<PngDensity> {
 public:
     PngDensity();
     explicit PngDensity(const PngDecoder& file);
+
+    static bool holds(const Vector2d& density, DensityUnit unit);
 
     int getUnitOptions() const override { return 3; }
     bool applyToPng(png_structp png, png_infop info) const;

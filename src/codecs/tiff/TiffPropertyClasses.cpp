@@ -40,6 +40,14 @@ bool isOneOfTwo(int selection) {
     return selection == 0 || selection == 1;
 }
 
+/// libtiff keeps the value in a float before it makes a RATIONAL of it.
+bool isRational(double value) {
+    constexpr double largest = std::numeric_limits<std::uint32_t>::max();
+    if (!(value >= 0 && value <= largest)) return false;
+    const double kept = static_cast<float>(value);
+    return value == 0 || (kept >= 1 / largest && kept <= largest);
+}
+
 }  // namespace
 
 TiffVoidProperty::TiffVoidProperty(unsigned nameText) : CodecProperty(nameText) {
@@ -69,21 +77,21 @@ bool TiffCompression::applyToTiff(TIFF* tiff) const {
     return selected && setTiffField(tiff, TIFFTAG_COMPRESSION, tagValueOf(selected->getChoice()));
 }
 
-TiffDensity::TiffDensity() : CodecProperty(tiffText::density, 1.0, 1.0, DensityUnit::PerInch) {
+TiffDensity::TiffDensity() : CodecDensity(tiffText::density, 1.0, 1.0, DensityUnit::PerInch) {
     setAttributeFlags(true, false);
 }
 
+bool TiffDensity::holds(const Vector2d& density, DensityUnit unit) {
+    return isKnown(unit) && isRational(density.x) && isRational(density.y);
+}
+
 bool TiffDensity::applyToTiff(TIFF* tiff) const {
-    double x = 0;
-    double y = 0;
-    DensityUnit unit{};
-    getDensity(x, y);
-    getUnit(unit);
-    const int tagValue = unit == DensityUnit::PerCentimeter ? RESUNIT_CENTIMETER
-                         : unit == DensityUnit::PerInch     ? RESUNIT_INCH
-                                                            : RESUNIT_NONE;
-    return setTiffField(tiff, TIFFTAG_XRESOLUTION, x) && setTiffField(tiff, TIFFTAG_YRESOLUTION, y) &&
-           setTiffField(tiff, TIFFTAG_RESOLUTIONUNIT, tagValue);
+    if (!isWritable()) return false;
+    const int tagValue = unit() == DensityUnit::PerCentimeter ? RESUNIT_CENTIMETER
+                         : unit() == DensityUnit::PerInch     ? RESUNIT_INCH
+                                                              : RESUNIT_NONE;
+    return setTiffField(tiff, TIFFTAG_XRESOLUTION, density().x) &&
+           setTiffField(tiff, TIFFTAG_YRESOLUTION, density().y) && setTiffField(tiff, TIFFTAG_RESOLUTIONUNIT, tagValue);
 }
 
 TiffDataOrganization::TiffDataOrganization(Organization organization)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "codecs/CodecDensity.h"
 #include "codecs/CodecProperty.h"
 #include "codecs/tiff/TiffTexts.h"
 
@@ -51,11 +52,15 @@ public:
     bool applyToTiff(TIFF* tiff) const override;
 };
 
-class TiffDensity final : public CodecProperty<TiffDensity, FormatCodecDensity>, public TiffProperty {
+/// Each value is a RATIONAL, which holds 0 and 1 / 4294967295 to 4294967295.
+class TiffDensity final : public CodecDensity<TiffDensity>, public TiffProperty {
 public:
     TiffDensity();
 
+    static bool holds(const Vector2d& density, DensityUnit unit);
+
     int getUnitOptions() const override { return 3; }
+    /// Sets nothing, and answers false, for values that a file had and no RATIONAL holds.
     bool applyToTiff(TIFF* tiff) const override;
 };
 

@@ -10,11 +10,11 @@ namespace {
 TiffDensity densityOf(const TiffFile& file) {
     const int unit = file.shortField(TIFFTAG_RESOLUTIONUNIT);
     TiffDensity density;
-    density.setUnit(unit == RESUNIT_NONE         ? DensityUnit::None
-                    : unit == RESUNIT_CENTIMETER ? DensityUnit::PerCentimeter
-                                                 : DensityUnit::PerInch);
-    density.setDensity(file.field<float>(TIFFTAG_XRESOLUTION).value_or(1),
-                       file.field<float>(TIFFTAG_YRESOLUTION).value_or(1));
+    density.storeUnit(unit == RESUNIT_NONE         ? DensityUnit::None
+                      : unit == RESUNIT_CENTIMETER ? DensityUnit::PerCentimeter
+                                                   : DensityUnit::PerInch);
+    density.storeDensity(file.field<float>(TIFFTAG_XRESOLUTION).value_or(1),
+                         file.field<float>(TIFFTAG_YRESOLUTION).value_or(1));
     return density;
 }
 

@@ -73,6 +73,8 @@ bool TiffWriteFileFrame::setProperty(const FormatCodecPropertyInterface* propert
         organization_.emplace(*organization);
     else if (dynamic_cast<const TiffTransparency*>(property))
         hasTransparency_ = true;
+    else if (const auto* photometric = dynamic_cast<const TiffPhotometricInterpretation*>(property))
+        photometric_.emplace(*photometric);
     else if (const auto* own = dynamic_cast<const TiffProperty*>(property))
         own->applyToTiff(file_.handle());
 
@@ -113,6 +115,9 @@ bool TiffWriteFileFrame::describesAnImage() const {
 
 bool TiffWriteFileFrame::setWaitingTags() {
     if (organization_ && !organization_->applyToTiff(file_.handle())) return false;
+    // The colour kind has chosen the interpretation; of a gray or bitonal frame, the property may still invert it.
+    const bool monochrome = colorKind_ == ColorKind::Gray || colorKind_ == ColorKind::Bitonal;
+    if (photometric_ && monochrome) photometric_->applyToTiff(file_.handle());
     const bool hasAlpha = colorKind_ == ColorKind::Rgb && (hasTransparency_ || fileBits_ == 32);
     return (!hasAlpha || TiffTransparency().applyToTiff(file_.handle())) && setColorMap();
 }

@@ -14,7 +14,8 @@
 namespace Orvo {
 
 /// A directory that is being prepared, and can be written once. Most settings go into it at once. The palette, the
-/// alpha sample and the tiles wait until it is written, because libtiff cannot take them back.
+/// alpha sample and the tiles wait until it is written, because libtiff cannot take them back; so does the photometric
+/// property, which applies only to the colour kind that the frame has by then.
 class TiffWriteFileFrame final : public WriteImageFileFrameInterface {
 public:
     explicit TiffWriteFileFrame(std::unique_ptr<CorrelationPropertySetIterator> correlations)
@@ -56,6 +57,7 @@ private:
     int paletteSize_ = 0;
     std::optional<std::vector<unsigned char>> palette_;
     bool hasTransparency_ = false;
+    std::optional<TiffPhotometricInterpretation> photometric_;
     std::optional<TiffDataOrganization> organization_;
     std::unique_ptr<CorrelationPropertySetIterator> correlations_;
     TiffFormatCodecPropertySetIterator keptCorrelations_;

@@ -1,4 +1,5 @@
 #include <climits>
+#include <limits>
 
 #include "BareJpeg.h"
 #include "codecs/jfif/JfifFormatCodec.h"
@@ -138,13 +139,37 @@ TEST_F(JfifWriting, StoresADensityThatTheHeaderCanHold) {
     };
     for (const auto& [unit, x, y, header] : cases) {
         startFile("a.jpg");
+        // As a reader stores a file's values, which the setter may refuse.
         JfifDensity density;
-        density.setUnit(unit);
-        density.setDensity(x, y);
+        density.storeUnit(unit);
+        density.storeDensity(x, y);
         frame->setProperty(&density);
         write(color);
         const Bytes file = written();
         EXPECT_EQ(Bytes(&file[13], &file[18]), header);
+    }
+}
+
+TEST_F(JfifWriting, ADensityThatTheHeaderCannotHoldIsRefusedAndTheOneBeforeKept) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::tuple<DensityUnit, double, double> cases[] = {
+        {DensityUnit::PerInch, 0, 72},   {DensityUnit::PerInch, -1, 72}, {DensityUnit::PerInch, 300, 65536},
+        {DensityUnit::PerInch, nan, 72}, {DensityUnit(9), 300, 72},
+    };
+    for (const auto& [unit, x, y] : cases) {
+        startFile("a.jpg");
+        const auto density = own(dynamic_cast<FormatCodecDensity*>(frame->createProperty(PropertyId::Density)));
+        ASSERT_TRUE(density && density->setUnit(DensityUnit::PerInch) && density->setDensity(300, 72));
+        EXPECT_FALSE(density->setDensity(x, y) && density->setUnit(unit)) << x;
+        frame->setProperty(density.get());
+        write(color);
+
+        const Bytes file = written();
+        JpegObject<jpeg_decompress_struct> jpeg;
+        jpeg_mem_src(&jpeg, file.data(), file.size());
+        jpeg_read_header(&jpeg, TRUE);
+        EXPECT_TRUE(jpeg.saw_JFIF_marker);
+        EXPECT_EQ(std::tuple(jpeg.density_unit, jpeg.X_density, jpeg.Y_density), std::tuple(1, 300, 72)) << x;
     }
 }
 

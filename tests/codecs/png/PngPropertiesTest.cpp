@@ -1,6 +1,7 @@
 #include <png.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "PngFixtures.h"
@@ -291,7 +292,7 @@ TEST(PngProperties, APaletteIsOpaqueBeyondItsAlphasAndHasAHistogramOnlyByName) {
 TEST(PngProperties, DensitiesAreStoredPerMetreOrAsAnAspect) {
     const std::tuple<DensityUnit, double, double, std::vector<unsigned>> cases[] = {
         {DensityUnit::PerInch, 300, 72, {11811, 2834}},
-        {DensityUnit::PerCentimeter, -1, 1e300, {0, 0x7FFFFFFF}},
+        {DensityUnit::PerCentimeter, 21474836.47, 0.01, {0x7FFFFFFF, 1}},
         {DensityUnit::None, 1, 2, {1000, 2000}},
         {DensityUnit::None, 1, 12, {1000, 12000}},
         {DensityUnit::None, 9, 200, {9000, 200000}},
@@ -300,11 +301,33 @@ TEST(PngProperties, DensitiesAreStoredPerMetreOrAsAnAspect) {
     for (const auto& [unit, x, y, stored] : cases) {
         Draft draft(ColorKind::Gray, 8, 8);
         const auto density = as<FormatCodecDensity>(draft.frame->createProperty(PropertyId::Density));
-        density->setDensity(x, y);
-        density->setUnit(unit);
+        // The unit comes first, as the values that the chunk can hold depend on it.
+        EXPECT_TRUE(density->setUnit(unit) && density->setDensity(x, y)) << x;
         draft.frame->setProperty(density.get());
         EXPECT_EQ(chunkOf(draft.write(Raster({13, 11}, 8)), "pHYs"),
                   bigEndian(4, stored) + Bytes{unit != DensityUnit::None});
+    }
+}
+
+TEST(PngProperties, ADensityThatTheChunkCannotHoldIsRefusedAndTheOneBeforeKept) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<unsigned> before{11811, 7874};
+    const std::tuple<DensityUnit, double, double, std::vector<unsigned>> cases[] = {
+        {DensityUnit::PerInch, nan, 72, before},
+        {DensityUnit::PerInch, -1, 72, before},
+        {DensityUnit::PerInch, 72, 1e300, before},
+        {DensityUnit::PerInch, 0.02, 72, before},  // less than one a metre
+        {DensityUnit(9), 300, 200, before},
+        // Taken per inch, but more per metre than the chunk holds when it is per centimetre.
+        {DensityUnit::PerCentimeter, 30'000'000, 1, {1'181'102'362, 39}},
+    };
+    for (const auto& [unit, x, y, stored] : cases) {
+        Draft draft(ColorKind::Gray, 8, 8);
+        const auto density = as<FormatCodecDensity>(draft.frame->createProperty(PropertyId::Density));
+        ASSERT_TRUE(density->setUnit(DensityUnit::PerInch) && density->setDensity(300, 200));
+        EXPECT_FALSE(density->setDensity(x, y) && density->setUnit(unit)) << x;
+        draft.frame->setProperty(density.get());
+        EXPECT_EQ(chunkOf(draft.write(Raster({13, 11}, 8)), "pHYs"), bigEndian(4, stored) + Bytes{1}) << x;
     }
 }
 
@@ -341,6 +364,19 @@ TEST(PngProperties, ValuesThatDoNotFitTheImageAreLeftOut) {
     });
     const Bytes file = draft.write(Raster({13, 11}, 8));
     for (const char* absent : {"sBIT", "bKGD", "tRNS", "oFFs", "zTXt"}) EXPECT_FALSE(chunkOf(file, absent)) << absent;
+}
+
+TEST(PngProperties, SignificantBitsThatAHostSetsAreWrittenAtAnyDepth) {
+    const std::tuple<ColorKind, int, int> cases[] = {
+        {ColorKind::Gray, 8, 1}, {ColorKind::Gray, 8, 2}, {ColorKind::Gray, 8, 4}, {ColorKind::Bitonal, 1, 1}};
+    for (const auto& [kind, depth, bits] : cases) {
+        Draft draft(kind, depth, depth);
+        set<FormatCodecIntProperty>(draft, "Significant Bits", [&](auto& value) { EXPECT_TRUE(value.setValue(bits)); });
+        EXPECT_EQ(chunkOf(draft.write(Raster({13, 11}, depth)), "sBIT"), Bytes{std::uint8_t(bits)}) << depth << bits;
+    }
+    // A file without the chunk has its depth for a value, which a copy does not write.
+    for (const int depth : {1, 2, 4})
+        EXPECT_FALSE(chunkOf(copyOf(Picture(Gray, depth).file(), depth), "sBIT")) << depth;
 }
 
 TEST(PngProperties, EveryTextIsWrittenUnderItsKeyword) {

@@ -123,6 +123,57 @@ TEST_F(TiffProperties, SettingsComeBack) {
     EXPECT_TRUE(density == Vector2d(118.5, 40.0) && unit == DensityUnit::PerCentimeter);
 }
 
+TEST_F(TiffProperties, ADensityIsWrittenAsGivenOrRefusedForTheOneBefore) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        Vector2d density;
+        DensityUnit unit;
+        bool taken;
+    };
+    // A RATIONAL holds 0, and 1 / 4294967295 to 4294967295, but libtiff keeps the value in a float first.
+    const Case cases[] = {
+        {{72.5, 4294967040.0}, DensityUnit::PerCentimeter, true},
+        {{0.0, 0.5}, DensityUnit::None, true},
+        {{5e9, 5e9}, DensityUnit::PerInch, false},
+        {{4294967295.0, 1.0}, DensityUnit::PerInch, false},
+        {{1e-10, 1.0}, DensityUnit::PerInch, false},
+        {{-1.0, 72.0}, DensityUnit::PerInch, false},
+        {{nan, 72.0}, DensityUnit::PerInch, false},
+        {{300.0, 200.0}, DensityUnit(9), false},
+    };
+    const Vector2d before(300, 200);
+    const auto writer = newWriter();
+    for (const Case& given : cases) {
+        const Draft frame = draft(*writer, gray.size, ColorKind::Gray, 8);
+        const auto density = as<FormatCodecDensity>(frame->createProperty(PropertyId::Density));
+        ASSERT_TRUE(density->setDensity(before.x, before.y));
+        const bool taken = density->setDensity(given.density.x, given.density.y);
+        EXPECT_EQ(taken && density->setUnit(given.unit), given.taken) << given.density.x;
+        frame->setProperty(density.get());
+        write(*writer, frame, gray);
+    }
+
+    const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "r"), TIFFClose);
+    for (int index = 0; const Case& given : cases) {
+        ASSERT_TRUE(TIFFSetDirectory(tiff.get(), index++));
+        const Vector2d expected = given.taken ? given.density : before;
+        float x = 0;
+        float y = 0;
+        std::uint16_t unit = 0;
+        ASSERT_TRUE(TIFFGetField(tiff.get(), TIFFTAG_XRESOLUTION, &x) &&
+                    TIFFGetField(tiff.get(), TIFFTAG_YRESOLUTION, &y) &&
+                    TIFFGetField(tiff.get(), TIFFTAG_RESOLUTIONUNIT, &unit))
+            << given.density.x;
+        EXPECT_EQ(x, static_cast<float>(expected.x)) << given.density.x;
+        EXPECT_EQ(y, static_cast<float>(expected.y)) << given.density.x;
+        const DensityUnit expectedUnit = given.taken ? given.unit : DensityUnit::PerInch;
+        EXPECT_EQ(unit, expectedUnit == DensityUnit::PerCentimeter ? RESUNIT_CENTIMETER
+                        : expectedUnit == DensityUnit::PerInch     ? RESUNIT_INCH
+                                                                   : RESUNIT_NONE)
+            << given.density.x;
+    }
+}
+
 TEST_F(TiffProperties, TheGrayResponseCurveComesBackInEveryFrame) {
     const AsciiStringBuffer name("Gray response curve");
     std::vector<std::uint16_t> values(256);

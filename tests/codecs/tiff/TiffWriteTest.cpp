@@ -64,6 +64,54 @@ TEST_F(TiffWriting, StoresWhatOtherReadersExpect) {
     EXPECT_EQ(std::vector(types, types + count), std::vector<std::uint16_t>{EXTRASAMPLE_UNASSALPHA});
 }
 
+TEST_F(TiffWriting, ThePhotometricPropertyOnlyChoosesHowAGrayFrameIsStored) {
+    // What a converter that keeps its source's properties hands on from a gray file whose white is zero.
+    const auto whiteIsZero = own(open(Stored{.photometric = PHOTOMETRIC_MINISWHITE})
+                                     ->getPropertyByName(AsciiStringBuffer("Photometric interpretation")));
+    ASSERT_TRUE(whiteIsZero);
+    const Vector2i size{19, 7};
+    const Raster indices = Raster::noise(size, 8, 1, 7);
+    const std::tuple<ColorKind, int, Raster, int> cases[] = {
+        {ColorKind::Rgb, 24, Raster::opaqueNoise(size), PHOTOMETRIC_RGB},
+        {ColorKind::Palette, 8, indices, PHOTOMETRIC_PALETTE},
+        {ColorKind::Gray, 8, Raster::noise(size, 8), PHOTOMETRIC_MINISWHITE},
+        {ColorKind::Bitonal, 1, Raster::noise(size, 1), PHOTOMETRIC_MINISWHITE}};
+    const auto writer = newWriter();
+    for (const auto& [kind, bits, pixels, photometric] : cases) {
+        const Draft frame = draft(*writer, size, kind, bits);
+        frame->setProperty(whiteIsZero.get());
+        write(*writer, frame, pixels);
+    }
+    ASSERT_EQ(countFrames(), 4);
+
+    // libtiff draws each directory as its tags say.
+    const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "r"), TIFFClose);
+    for (int index = 0; const auto& [kind, bits, pixels, photometric] : cases) {
+        SCOPED_TRACE(index);
+        ASSERT_TRUE(TIFFSetDirectory(tiff.get(), index));
+        std::uint16_t stored = 0;
+        TIFFGetField(tiff.get(), TIFFTAG_PHOTOMETRIC, &stored);
+        EXPECT_EQ(stored, photometric);
+        Raster drawn(size, 32);
+        ASSERT_TRUE(TIFFReadRGBAImageOriented(tiff.get(), size.x, size.y,
+                                              reinterpret_cast<std::uint32_t*>(drawn.row(0)), ORIENTATION_TOPLEFT, 0));
+        Raster expected(size, 32);
+        for (int y = 0; y < size.y; ++y) {
+            for (int x = 0; x < size.x; ++x) {
+                const auto pixel = static_cast<std::uint8_t>(pixels.at(x, y));
+                const std::uint8_t* color = &colors[3 * pixel];
+                const std::uint8_t level = kind == ColorKind::Bitonal ? (pixel ? 0 : 255) : 255 - pixel;
+                expected.set(x, y,
+                             kind == ColorKind::Rgb       ? pixels.at(x, y)
+                             : kind == ColorKind::Palette ? rgba(color[0], color[1], color[2])
+                                                          : rgba(level, level, level));
+            }
+        }
+        EXPECT_EQ(drawn, expected);
+        EXPECT_EQ(open(index++)->getDataModelKind(), kind);
+    }
+}
+
 TEST_F(TiffWriting, LaterSettingsReplaceEarlierOnes) {
     const Raster pixels = Raster::noise({21, 18}, 32);
     const auto writer = newWriter();
