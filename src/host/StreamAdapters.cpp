@@ -7,7 +7,7 @@
 #include "core/Failures.h"
 
 int ReadOnlyDataStream::deliveredCount(std::int64_t count, int size) {
-    if (count < 0 || count > size) Orvo::failAsCorrupt();
+    if (!isPossibleCount(count, size)) Orvo::failAsCorrupt();
     return static_cast<int>(count);
 }
 

@@ -7,6 +7,12 @@
 #include <memory>
 #include <span>
 
+/// Whether a host's stream can have delivered `count` bytes for a read of `requested`. Some streams store a larger
+/// count than they were asked for once their data are spent; believing it would read bytes that never came.
+constexpr bool isPossibleCount(std::int64_t count, int requested) {
+    return count >= 0 && count <= requested;
+}
+
 /// The host's data as the codecs want it. None of it can be written.
 class ReadOnlyDataStream : public Orvo::DataStreamInterface {
 public:
@@ -14,7 +20,7 @@ public:
     void flush() final {}
 
 protected:
-    /// What a host's stream says it delivered for a read of `size` bytes. A count that cannot be true throws
+    /// What a host's stream says it delivered for a read of `size` bytes. A count that is not isPossibleCount() throws
     /// FormatCodecException, so that it is taken neither for the end of the data nor for bytes that never came.
     static int deliveredCount(std::int64_t count, int size);
 };

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "host/StreamAdapters.h"
+
 namespace {
 
 /// A stream is asked for this much at a time, and the answers are gathered into larger writes.
@@ -25,7 +27,7 @@ TemporaryCopy copyChunks(ReadChunk readChunk) {
         std::size_t count = 0;
         while (!ended && count < gathered.size()) {
             const Chunk chunk = readChunk(&gathered[count]);
-            if (chunk.count < 0 || chunk.count > chunkBytes) return nullptr;
+            if (!isPossibleCount(chunk.count, chunkBytes)) return nullptr;
             count += chunk.count;
             ended = chunk.isLast || chunk.count < chunkBytes;
         }
