@@ -219,5 +219,28 @@ TEST_F(Pipes, AHugeRegionCostsNoMoreThanItsBuffer) {
     }
 }
 
+TEST_F(Pipes, AnyDrawnSizeUpToTheLimitGivesAView) {
+    const Raster pixels = Raster::opaqueNoise({3, 3});
+    const Pipe pipe = connect(pixels, ColorKind::Rgb);
+    for (const int quality : {FastQuality, SmoothQuality}) {
+        // Each source pixel is drawn at most 1.5 times the region's width, around the middle of what it shows.
+        const auto middleAt = [&](int side) {
+            return view(*pipe, {RgbaLayout, {side, side}, quality, {10 - side / 2, 7 - side / 2}, {20, 15}});
+        };
+        const std::optional<Raster> capped = middleAt(5'000'000);
+        ASSERT_TRUE(capped);
+        for (const int side : {10'000'000, 500'000'000}) {
+            SCOPED_TRACE(testing::Message() << side << ", quality " << quality);
+            const std::optional<Raster> corner = view(*pipe, {RgbaLayout, {side, side}, quality, {-5, -3}, {20, 15}});
+            ASSERT_TRUE(corner);
+            EXPECT_EQ(middleAt(side), capped);
+            if (quality == FastQuality) {
+                EXPECT_EQ(corner->at(10, 7), pixels.at(0, 0));
+                EXPECT_EQ(capped->at(10, 7), pixels.at(1, 1));
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace Orvo::test
