@@ -54,12 +54,13 @@ std::vector<Vector2d> cutPolygon(const std::vector<Vector2d>& polygon, double Ve
     return kept;
 }
 
-/// Twice the area that a polygon encloses, by the shoelace formula.
+/// Twice the area that a polygon encloses, by the shoelace formula. The corners are taken from the first one, so that
+/// a small polygon far from the origin loses no digits.
 double doubleArea(const std::vector<Vector2d>& polygon) {
     double sum = 0;
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
-        const Vector2d& from = polygon[i];
-        const Vector2d& to = polygon[(i + 1) % polygon.size()];
+    for (std::size_t i = 1; i + 1 < polygon.size(); ++i) {
+        const Vector2d from = polygon[i] - polygon.front();
+        const Vector2d to = polygon[i + 1] - polygon.front();
         sum += from.x * to.y - to.x * from.y;
     }
     return std::abs(sum);

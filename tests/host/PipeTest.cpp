@@ -259,16 +259,17 @@ TEST_F(Pipes, AnyDrawnSizeUpToTheLimitGivesAView) {
     const Raster pixels = Raster::opaqueNoise({3, 3});
     const Pipe pipe = connect(pixels, ColorKind::Rgb);
     for (const int quality : {FastQuality, SmoothQuality}) {
-        // Each source pixel is drawn at most 1.5 times the region's width, around the middle of what it shows.
+        // A source pixel is drawn at most 1.5 times the region's longer side, around the middle of what it shows.
         const auto middleAt = [&](int side) {
             return view(*pipe, {RgbaLayout, {side, side}, quality, {10 - side / 2, 7 - side / 2}, {20, 15}});
         };
         const std::optional<Raster> capped = middleAt(5'000'000);
         ASSERT_TRUE(capped);
-        for (const int side : {10'000'000, 500'000'000}) {
+        for (const int side : {10'000'000, 500'000'000, 2'100'000'000, std::numeric_limits<int>::max()}) {
             SCOPED_TRACE(testing::Message() << side << ", quality " << quality);
             const std::optional<Raster> corner = view(*pipe, {RgbaLayout, {side, side}, quality, {-5, -3}, {20, 15}});
             ASSERT_TRUE(corner);
+            EXPECT_TRUE(view(*pipe, {RgbaLayout, {side, side}, quality, {25 - side, 20 - side}, {20, 15}}));
             EXPECT_EQ(middleAt(side), capped);
             if (quality == FastQuality) {
                 EXPECT_EQ(corner->at(10, 7), pixels.at(0, 0));
