@@ -42,14 +42,8 @@ constexpr Edge edges[] = {
 
 /// Where a region that touches the edge from inside starts in the drawing.
 Vector2i innerStart(const Edge& edge, const Vector2i& target) {
-    const Vector2i middle{(target.x - regionSize.x) / 2, (target.y - regionSize.y) / 2};
-    const Vector2i last{target.x - regionSize.x, target.y - regionSize.y};
-    return {edge.across.x < 0   ? 0
-            : edge.across.x > 0 ? last.x
-                                : middle.x,
-            edge.across.y < 0   ? 0
-            : edge.across.y > 0 ? last.y
-                                : middle.y};
+    const auto along = [](int across, int last) { return across < 0 ? 0 : across > 0 ? last : last / 2; };
+    return {along(edge.across.x, target.x - regionSize.x), along(edge.across.y, target.y - regionSize.y)};
 }
 
 bool liesIn(const Vector2i& point, const Vector2i& start, const Vector2i& size) {
@@ -75,7 +69,6 @@ std::uint64_t transparentBorder(int layout, int flags, std::uint32_t background)
 /// Each read shows a drawing pixel as every other read does, and leaves the host's buffer where there is no drawing
 /// and the view is transparent, whichever part of the drawing the region covers.
 void expectEdgesLikeTheInside(ImagePipe& pipe, const Kind& kind, std::uint32_t background) {
-    const bool bitonal = kind.bitonal;
     const bool transparent = pipe.hasTransparency() && !kind.blackBorder;
     for (const Vector2i target : {imageSize, Vector2i{12, 10}, Vector2i{48, 40}})
         for (const int layout : {BitonalLayout, GrayLayout, IndexedLayout, RgbaLayout, BgraLayout})
@@ -93,18 +86,17 @@ void expectEdgesLikeTheInside(ImagePipe& pipe, const Kind& kind, std::uint32_t b
                         const std::optional<Raster> inside = read(inner);
                         const std::optional<Raster> across = read(outer);
                         ASSERT_EQ(across.has_value(), inside.has_value());
-                        if (bitonal || layout == GrayLayout || layout == RgbaLayout || layout == BgraLayout) {
+                        if (kind.bitonal || layout == GrayLayout || layout == RgbaLayout || layout == BgraLayout) {
                             ASSERT_TRUE(inside);
                         }
                         if (!inside) continue;
 
                         const bool alike = showsEveryPixelAlike(target, layout, quality);
-
                         for (int y = 0; y < regionSize.y; ++y)
                             for (int x = 0; x < regionSize.x; ++x) {
                                 const Vector2i drawn = outer + Vector2i{x, y};
                                 if (!liesIn(drawn, {}, target)) {
-                                    if (transparent && (bitonal || layout == RgbaLayout || layout == BgraLayout)) {
+                                    if (transparent && (kind.bitonal || layout == RgbaLayout || layout == BgraLayout)) {
                                         ASSERT_EQ(across->at(x, y), transparentBorder(layout, flags, background))
                                             << x << ", " << y;
                                     }
