@@ -20,6 +20,11 @@ inline void unpackBits(std::uint8_t* target, const std::uint8_t* source, int col
     target[last] = (source[last] << 8 | following) >> (8 - shift);
 }
 
+/// Makes a byte, 0 or 1, of each of `count` 1-bit pixels.
+inline void spreadBits(std::uint8_t* target, const std::uint8_t* source, int column, int count) {
+    for (int bit = column % 8; bit < column % 8 + count; ++bit) *target++ = source[bit / 8] >> (7 - bit % 8) & 1;
+}
+
 /// Makes a byte of each of `count` 4-bit pixels: its value times `factor`.
 inline void unpackNibbles(std::uint8_t* target, const std::uint8_t* source, int column, int count, int factor) {
     if (column % 2 != 0) {

@@ -54,12 +54,13 @@ std::vector<Vector2d> cutPolygon(const std::vector<Vector2d>& polygon, double Ve
     return kept;
 }
 
-/// Twice the area that a polygon encloses, by the shoelace formula.
+/// Twice the area that a polygon encloses, by the shoelace formula. The corners are taken from the first one, so that
+/// a small polygon far from the origin loses no digits.
 double doubleArea(const std::vector<Vector2d>& polygon) {
     double sum = 0;
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
-        const Vector2d& from = polygon[i];
-        const Vector2d& to = polygon[(i + 1) % polygon.size()];
+    for (std::size_t i = 1; i + 1 < polygon.size(); ++i) {
+        const Vector2d from = polygon[i] - polygon.front();
+        const Vector2d to = polygon[i + 1] - polygon.front();
         sum += from.x * to.y - to.x * from.y;
     }
     return std::abs(sum);
@@ -144,11 +145,14 @@ bool Extent::clipPolygon(int count, const Vector2d* points, Extent& bounds) cons
     polygon = cutPolygon(polygon, &Vector2d::x, max.x, false);
     polygon = cutPolygon(polygon, &Vector2d::y, min.y, true);
     polygon = cutPolygon(polygon, &Vector2d::y, max.y, false);
-    // A polygon that only touches the rectangle, at a corner or along a side, is left as points on its border.
-    if (polygon.size() <= 2 || doubleArea(polygon) <= negligible) return false;
-
+    if (polygon.size() <= 2) return false;
     const auto [left, right] = std::ranges::minmax(polygon, {}, &Vector2d::x);
     const auto [top, bottom] = std::ranges::minmax(polygon, {}, &Vector2d::y);
+    // A polygon that only touches the rectangle, at a corner or along a side, is left as points on its border. Its
+    // area is measured against its bounds, so that a polygon of any size, however small, counts.
+    const double boxArea = (right.x - left.x) * (bottom.y - top.y);
+    if (boxArea <= 0 || doubleArea(polygon) <= negligible * boxArea) return false;
+
     bounds.min = {clampToInt(std::trunc(left.x)), clampToInt(std::trunc(top.y))};
     bounds.max = {roundToInt(right.x), roundToInt(bottom.y)};
     return true;

@@ -85,7 +85,9 @@ Rows OrvoImagePipe::rowsOf(const View& view, bool mayUseReducedLevel) {
     ImageTransform transform(&levels_.level(mayUseReducedLevel ? levels_.levelFor(view.targetSize) : 0),
                              view.regionSize);
     transform.setFrame({view.offset.x - 0.5, view.offset.y - 0.5}, {view.targetSize.x, 0}, {0, view.targetSize.y});
-    transform.setPreserveTransparency(transparent_);
+    // A bitonal image is transparent through one of its two colours, which colorBitonal() gives to the levels that
+    // resampling leaves. So those stay gray, inside the drawing and at its border alike, rather than turn RGB.
+    transform.setPreserveTransparency(transparent_ && !isBitonal());
     return Rows(view.smooth ? transform.buildPipeline(ResamplerKind::Mitchell, true, false)
                             : transform.buildPipeline(ResamplerKind::NearestNeighbor, false, true));
 }

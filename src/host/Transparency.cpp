@@ -5,17 +5,15 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 
 #include "codecs/png/PngFormatCodec.h"
 #include "codecs/tiff/TiffFormatCodec.h"
 #include "core/Bytes.h"
+#include "core/model/Opacity.h"
 
 using namespace Orvo;
 
 namespace {
-
-constexpr auto alphaBits = std::bit_cast<std::uint32_t>(RgbaEntry{0, 0, 0, 255});
 
 using AlphaTable = std::array<unsigned char, FormatCodecTransparency::alphaTableSize>;
 
@@ -84,7 +82,7 @@ void applyKeyColors(const FormatCodecTransparency& property, ImageFormatCodec* c
 void TestForRgbaTransparency::changeRow(std::uint8_t* row, int width) {
     // Counting on to the row's end lets the compiler use vectors.
     int transparent = 0;
-    for (int x = 0; x < width; ++x) transparent += (loadUnit<std::uint32_t>(row, x) & alphaBits) == 0 ? 1 : 0;
+    for (int x = 0; x < width; ++x) transparent += (loadUnit<std::uint32_t>(row, x) & alphaMask) == 0 ? 1 : 0;
     found_ = transparent > 0;
 }
 
@@ -92,7 +90,7 @@ void MapTransparentToBackground::changeRow(std::uint8_t* row, int width) {
     const std::uint32_t background = value_;
     for (int x = 0; x < width; ++x) {
         const auto pixel = loadUnit<std::uint32_t>(row, x);
-        storeUnit(row, x, (pixel & alphaBits) == 0 ? background : pixel);
+        storeUnit(row, x, (pixel & alphaMask) == 0 ? background : pixel);
     }
 }
 

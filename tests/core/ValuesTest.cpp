@@ -115,6 +115,13 @@ TEST(Geometry, APolygonIsCutBeforeItsBoundsAreTaken) {
     EXPECT_EQ(boundsOf({{-3, 13}, {0, 13}, {0, 10}, {-3, 10}}), std::vector<int>());
     EXPECT_EQ(boundsOf({{10, 2}, {13, 2}, {13, 5}, {10, 5}}), std::vector<int>());
     EXPECT_EQ(boundsOf({{9.5, 2.0}, {13.0, 2.0}, {13.0, 5.0}, {9.5, 5.0}}), (std::vector{9, 2, 10, 5}));
+    // However small a polygon inside is, and wherever it lies, it counts.
+    for (const double side : {1e-4, 1e-8, 3e-9})
+        for (const double corner : {0.0, 4.2, 1.5 - side / 2}) {
+            const double end = corner + side;
+            EXPECT_EQ(boundsOf({{corner, corner}, {end, corner}, {end, end}, {corner, end}}).size(), 4U)
+                << side << " at " << corner;
+        }
 }
 
 TEST(Matrix, TurnsMapsFramesAndInverts) {

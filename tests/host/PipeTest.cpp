@@ -40,6 +40,23 @@ Raster halves(int side) {
     return raster;
 }
 
+/// A 1-bit BMP of 8 x 2 pixels with the given two palette entries. Its top row is 0xF0 and its bottom row 0x0F.
+Bytes oneBitBmp(std::uint32_t first, std::uint32_t second) {
+    Bytes file;
+    const auto append = [&](int width, std::initializer_list<std::int64_t> values) {
+        for (const std::int64_t value : values)
+            for (int i = 0; i < width; ++i) file.push_back(static_cast<std::uint8_t>(value >> 8 * i));
+    };
+    append(1, {'B', 'M'});
+    append(4, {70, 0, 62, 40, 8, 2});
+    append(2, {1, 1});
+    append(4, {0, 8, 0, 0, 2, 0});
+    for (const std::uint32_t color : {first, second})
+        append(1, {color >> 16 & 0xFF, color >> 8 & 0xFF, color & 0xFF, 0});
+    append(1, {0x0F, 0, 0, 0, 0xF0, 0, 0, 0});
+    return file;
+}
+
 TEST_F(Pipes, EachColourKindInEachLayout) {
     const std::uint32_t red = rgba(255, 0, 0);
     const std::uint32_t blue = rgba(0, 0, 255);
@@ -216,6 +233,49 @@ TEST_F(Pipes, AHugeRegionCostsNoMoreThanItsBuffer) {
         const long status = pipe->read({width, 3}, 0, 0, width, 3, quality, layout, &buffer, 0, 0, 0, 0, 0);
         const std::int64_t used = peakMemorySinceLastCall() - (status == Success ? stride * 3 : 0);
         EXPECT_LT(used, std::int64_t{64} << 20);
+    }
+}
+
+TEST_F(Pipes, AOneBitBmpShowsItsPalettesColours) {
+    const std::uint32_t white = rgba(255, 255, 255);
+    const std::uint32_t black = rgba(0, 0, 0);
+    for (const auto& [first, second] : {std::pair{black, white},
+                                        {white, black},
+                                        {rgba(255, 0, 0), rgba(0, 0, 255)},
+                                        {rgba(0, 0, 0), rgba(1, 1, 1)}}) {
+        SCOPED_TRACE(testing::Message() << std::hex << first << " " << second);
+        const Pipe pipe = connect(oneBitBmp(first, second));
+        for (const int quality : {FastQuality, SmoothQuality}) {
+            const Raster seen = view(*pipe, {.layout = RgbaLayout, .quality = quality}).value();
+            for (int x = 0; x < 8; ++x) {
+                EXPECT_EQ(seen.at(x, 0), x < 4 ? second : first) << x;
+                EXPECT_EQ(seen.at(x, 1), x < 4 ? first : second) << x;
+            }
+        }
+    }
+}
+
+TEST_F(Pipes, AnyDrawnSizeUpToTheLimitGivesAView) {
+    const Raster pixels = Raster::opaqueNoise({3, 3});
+    const Pipe pipe = connect(pixels, ColorKind::Rgb);
+    for (const int quality : {FastQuality, SmoothQuality}) {
+        // A source pixel is drawn at most 1.5 times the region's longer side, around the middle of what it shows.
+        const auto middleAt = [&](int side) {
+            return view(*pipe, {RgbaLayout, {side, side}, quality, {10 - side / 2, 7 - side / 2}, {20, 15}});
+        };
+        const std::optional<Raster> capped = middleAt(5'000'000);
+        ASSERT_TRUE(capped);
+        for (const int side : {10'000'000, 500'000'000, 2'100'000'000, std::numeric_limits<int>::max()}) {
+            SCOPED_TRACE(testing::Message() << side << ", quality " << quality);
+            const std::optional<Raster> corner = view(*pipe, {RgbaLayout, {side, side}, quality, {-5, -3}, {20, 15}});
+            ASSERT_TRUE(corner);
+            EXPECT_TRUE(view(*pipe, {RgbaLayout, {side, side}, quality, {25 - side, 20 - side}, {20, 15}}));
+            EXPECT_EQ(middleAt(side), capped);
+            if (quality == FastQuality) {
+                EXPECT_EQ(corner->at(10, 7), pixels.at(0, 0));
+                EXPECT_EQ(capped->at(10, 7), pixels.at(1, 1));
+            }
+        }
     }
 }
 

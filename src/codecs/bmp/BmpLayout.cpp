@@ -33,13 +33,15 @@ int paletteEntriesOf(const BmpHeader& header) {
     return static_cast<int>(std::min<std::int64_t>(header.colorsUsed, bmpMaxPaletteEntries));
 }
 
-/// A core header cannot say that its palette is short, so the file may end before the last entries. They stay black.
+/// A core header cannot say that its palette is short, so the file may end after its first entry. The missing ones
+/// stay black. An info header says how many entries there are, and the file must hold them all.
 bool readPalette(os::File& file, const BmpHeader& header, BmpLayout& layout) {
     const int entryBytes = header.isCore() ? 3 : 4;
     std::array<std::uint8_t, sizeof layout.palette> bytes{};
     layout.paletteEntries = paletteEntriesOf(header);
     const std::int64_t offset = std::int64_t{bmpFileHeaderBytes} + header.headerSize;
-    if (file.readSome(offset, bytes.data(), layout.paletteEntries * entryBytes) < 0) return false;
+    const int wanted = layout.paletteEntries * entryBytes;
+    if (file.readSome(offset, bytes.data(), wanted) < (header.isCore() ? entryBytes : wanted)) return false;
     for (int i = 0; i < layout.paletteEntries; ++i) {
         const std::uint8_t* entry = &bytes[i * entryBytes];
         layout.palette[i] = {entry[0], entry[1], entry[2]};
@@ -47,8 +49,16 @@ bool readPalette(os::File& file, const BmpHeader& header, BmpLayout& layout) {
     return true;
 }
 
+/// Whether the two colours of a 1-bit palette are those of a bitonal image, which has no more than its bits.
+bool isBlackAndWhite(const BmpLayout& layout) {
+    const BmpColor& black = layout.palette[0];
+    const BmpColor& white = layout.palette[1];
+    return black.red == 0 && black.green == 0 && black.blue == 0 && white.red == 255 && white.green == 255 &&
+           white.blue == 255;
+}
+
 ColorKind kindOfIndexed(const BmpLayout& layout) {
-    if (layout.bitsPerPixel == 1) return ColorKind::Bitonal;
+    if (layout.bitsPerPixel == 1) return isBlackAndWhite(layout) ? ColorKind::Bitonal : ColorKind::Palette;
     for (int i = 0; i < layout.paletteEntries; ++i) {
         const BmpColor& color = layout.palette[i];
         if (color.red != i || color.green != i || color.blue != i) return ColorKind::Palette;

@@ -18,7 +18,11 @@ struct BmpLayout {
     /// Where a row of the picture, counted from its top, starts in the file.
     std::int64_t offsetOfRow(int row) const { return dataOffset + stride * (topDown ? row : size.y - 1 - row); }
     std::int64_t dataEnd() const { return dataOffset + stride * size.y; }
-    DataType dataType() const { return colorKind == ColorKind::Rgb ? DataType::Bits32 : bmpDataType(bitsPerPixel); }
+    /// The indices of a 1-bit palette that is not black and white become bytes.
+    DataType dataType() const {
+        if (colorKind == ColorKind::Palette) return DataType::Bits8;
+        return colorKind == ColorKind::Rgb ? DataType::Bits32 : bmpDataType(bitsPerPixel);
+    }
 
     Vector2i size;
     int bitsPerPixel = 0;

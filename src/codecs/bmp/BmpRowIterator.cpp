@@ -16,8 +16,11 @@ constexpr std::uint32_t opaque = 0xFF000000;
 using Unpacker = void (*)(std::uint8_t* target, const std::uint8_t* source, int column, int count,
                           const BmpLayout& layout);
 
-void unpack1(std::uint8_t* target, const std::uint8_t* source, int column, int count, const BmpLayout&) {
-    unpackBits(target, source, column, count);
+void unpack1(std::uint8_t* target, const std::uint8_t* source, int column, int count, const BmpLayout& layout) {
+    if (layout.colorKind == ColorKind::Bitonal)
+        unpackBits(target, source, column, count);
+    else
+        spreadBits(target, source, column, count);
 }
 
 void unpack4(std::uint8_t* target, const std::uint8_t* source, int column, int count, const BmpLayout& layout) {
@@ -90,7 +93,7 @@ BmpRowIteratorUC::BmpRowIteratorUC(os::File& file, const BmpLayout& layout)
     : RegionRowIterator(layout.size), file_(file), layout_(layout) {}
 
 int BmpRowIteratorUC::getRowBytes() {
-    if (layout_.bitsPerPixel == 1) return storedSpan().count;
+    if (layout_.dataType() == DataType::Bits1) return storedSpan().count;
     return getNumColumns() * (bitsOfDataType(layout_.dataType()) / 8);
 }
 

@@ -82,10 +82,6 @@ TiffConversion conversionOf(const TiffFile& file, const TiffLayout& layout) {
     return extraSamples == 1 && (layout.alphaSample || !layout.tiled) ? Copy : PickRgba;
 }
 
-void spreadBits(std::uint8_t* target, const std::uint8_t* source, int column, int count) {
-    for (int bit = column % 8; bit < column % 8 + count; ++bit) *target++ = source[bit / 8] >> (7 - bit % 8) & 1;
-}
-
 void pickRgba(std::uint8_t* target, const std::uint8_t* source, int count, int step, std::optional<int> fourth) {
     for (int x = 0; x < count; ++x, source += step)
         storeUnit(target, x, RgbaEntry{source[0], source[1], source[2], fourth ? source[*fourth] : std::uint8_t{255}});

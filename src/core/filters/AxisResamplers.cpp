@@ -14,10 +14,6 @@ int bytesPerPixel(const DataModel& model) {
     return model.bitsPerPixel() / 8;
 }
 
-bool isOpaqueRgb(const DataModel& model) {
-    return model.isDataType(DataType::Bits32) && model.bitsUsed() != 32;
-}
-
 int countWanted(const std::vector<int>& wanted, int all) {
     return wanted.empty() ? all : static_cast<int>(wanted.size());
 }
@@ -59,9 +55,9 @@ void XResampler::makeRow(int y, DataBuffer& row) {
     readInputRow(y, source);
     if (!longTaps_.empty()) {
         sumLongTaps(row.data());
-        if (isOpaqueRgb(dataModel())) makeOpaque(row.data(), size().x);
+        if (hasIdleAlpha(dataModel())) makeOpaque(row.data(), size().x);
     } else if (bytesPerPixel(dataModel()) == rgbaBytes) {
-        rowRoutines().resampleRgba(row.data(), source_.data(), taps_, isOpaqueRgb(dataModel()));
+        rowRoutines().resampleRgba(row.data(), source_.data(), taps_, hasIdleAlpha(dataModel()));
     } else {
         rowRoutines().resampleGray(row.data(), source_.data(), taps_);
     }
@@ -101,7 +97,7 @@ void YResampler::mixWindow(int y, std::uint8_t* target) {
     for (int tap = 0; tap < contributions_.count(); ++tap)
         if (const std::int64_t weight = contributions_.weights[tap])
             taps_.add(windowRow(contributions_.first + tap), weight);
-    rowRoutines().mixRows(target, taps_, pixelBytes_, isOpaqueRgb(dataModel()));
+    rowRoutines().mixRows(target, taps_, pixelBytes_, hasIdleAlpha(dataModel()));
 }
 
 void YResampler::accumulate(int y, std::uint8_t* target) {
@@ -127,7 +123,7 @@ void YResampler::accumulate(int y, std::uint8_t* target) {
         }
     }
     std::ranges::transform(pending_.front().sums, target, Contributions::levelOf);
-    if (isOpaqueRgb(dataModel())) makeOpaque(target, size().x);
+    if (hasIdleAlpha(dataModel())) makeOpaque(target, size().x);
 }
 
 void YResampler::makeRow(int y, DataBuffer& row) {

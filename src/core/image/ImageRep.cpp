@@ -82,9 +82,12 @@ Rows ImageImp::fitForBlend(Rows rows) const {
     return fit(std::move(rows), "blend");
 }
 
-bool ImageImp::prepareTransparency(Rows& rows, PixelValue& key) {
-    if (!hasTransparency(rows->dataModel())) return false;
-    auto mapper = chain<KeyColorMapper>(std::move(rows));
+bool ImageImp::prepareTransparency(Rows& rows, PixelValue& key) const {
+    // RGB rows of 24 bits are not converted for an image of 32, which decides: their alphas are 255 by then, or 0
+    // where a border was added.
+    const DataModel& model = model_->colorKind() == ColorKind::Rgb ? *model_ : rows->dataModel();
+    if (!hasTransparency(model)) return false;
+    auto mapper = chain<KeyColorMapper>(std::move(rows), &model);
     key = mapper->keyValue();
     rows = std::move(mapper);
     return true;

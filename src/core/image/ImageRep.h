@@ -74,7 +74,8 @@ public:
     /// Gives every pixel the fill value.
     virtual void clear() = 0;
     /// Converts the rows to the image's model. With `transparent`, their transparent pixels leave the image as it is:
-    /// those of an alpha of 0 where the model has alpha, or of a gray level or palette entry whose alpha is 0.
+    /// those of an alpha of 0 where the image's model has alpha, whatever bits the RGB rows use, or of a gray level or
+    /// palette entry whose alpha is 0.
     virtual void paste(RowProviderInterface* rows, const Vector2i& origin, bool transparent) = 0;
     /// Like paste(), with an opacity from 0 to 255. Only for an RGB image, whose own alpha stays.
     virtual void blend(RowProviderInterface* rows, const Vector2i& origin, int alpha, bool transparent) = 0;
@@ -118,10 +119,10 @@ protected:
     /// Rows that are to be pasted or blended, in the image's model.
     Rows fitForPaste(Rows rows) const { return fit(std::move(rows), "paste"); }
     Rows fitForBlend(Rows rows) const;
-    /// Prepares rows for a transparent paste. Answers false when none of their pixels can be transparent; otherwise
-    /// gives all transparent pixels one value and stores it in `key`, so that the kernels of every depth pass over
-    /// the same pixels.
-    static bool prepareTransparency(Rows& rows, PixelValue& key);
+    /// Prepares rows in the image's model for a transparent paste, as paste() says. Answers false when none of their
+    /// pixels can be transparent; otherwise gives all transparent pixels one value and stores it in `key`, so that the
+    /// kernels of every depth pass over the same pixels.
+    bool prepareTransparency(Rows& rows, PixelValue& key) const;
 
     Vector2i size_;
     std::unique_ptr<DataModel> model_;

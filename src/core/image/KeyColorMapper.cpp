@@ -2,15 +2,13 @@
 
 #include <orvo/ColorModels.h>
 
-#include <bit>
 #include <bitset>
 
 #include "core/Bytes.h"
+#include "core/model/Opacity.h"
 
 namespace Orvo {
 namespace {
-
-constexpr auto alphaBits = std::bit_cast<std::uint32_t>(RgbaEntry{0, 0, 0, 255});
 
 std::bitset<256> transparentValues(const DataModel& model) {
     const auto* palette = dynamic_cast<const RgbPaletteModel*>(&model);
@@ -27,9 +25,9 @@ bool hasTransparency(const DataModel& model) {
     return model.colorKind() == ColorKind::Rgb ? model.bitsUsed() == 32 : transparentValues(model).any();
 }
 
-KeyColorMapper::KeyColorMapper(RowProviderInterface* input) : InPlaceFilter(input) {
+KeyColorMapper::KeyColorMapper(RowProviderInterface* input, const DataModel* target) : InPlaceFilter(input) {
     const DataModel& model = dataModel();
-    active_ = hasTransparency(model);
+    active_ = hasTransparency(target && model.colorKind() == ColorKind::Rgb ? *target : model);
     key_ = PixelValue::of(model.valueType(), RgbaEntry{});
 
     const std::bitset<256> transparent = transparentValues(model);
@@ -45,7 +43,7 @@ void KeyColorMapper::changeRow(std::uint8_t* row, int width) {
         // use vectors, where a branch on random alphas would be mispredicted half the time.
         for (int x = 0; x < width; ++x) {
             const auto pixel = loadUnit<std::uint32_t>(row, x);
-            storeUnit(row, x, (pixel & alphaBits) == 0 ? 0 : pixel);
+            storeUnit(row, x, (pixel & alphaMask) == 0 ? 0 : pixel);
         }
     } else {
         for (int x = 0; x < width; ++x) row[x] = remap_[row[x]];

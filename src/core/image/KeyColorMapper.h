@@ -9,11 +9,14 @@ namespace Orvo {
 /// Whether a model has an alpha channel, or a palette entry or gray level of alpha 0.
 bool hasTransparency(const DataModel& model);
 
-/// Gives all transparent pixels one value, so that a kernel that knows only one key can pass over them. An RGB pixel
-/// of alpha 0 becomes all zeros, and the others stay as they are.
+/// Gives all transparent pixels one value, so that a kernel that knows only one key can pass over them.
+/// An RGB pixel of alpha 0 becomes all zeros, and the others keep their alphas instead of being made opaque around a
+/// key of (0, 1, 0, 0): zero has alpha 0 itself, so no pixel that is seen can be taken for it.
 class KeyColorMapper final : public InPlaceFilter {
 public:
-    explicit KeyColorMapper(RowProviderInterface* input);
+    /// `target` is the model of the image that the rows go to, which says whether RGB rows have alpha; without one,
+    /// the rows' own model says so.
+    explicit KeyColorMapper(RowProviderInterface* input, const DataModel* target = nullptr);
 
     PixelValue keyValue() const { return key_; }
 

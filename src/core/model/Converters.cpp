@@ -22,7 +22,11 @@ std::uint8_t levelOf(RgbaEntry color) {
 
 template <class Pixel>
 void lookUp(std::uint8_t* target, const std::uint8_t* source, int count, const std::array<Pixel, 256>& table) {
-    for (int x = 0; x < count; ++x) storeUnit(target, x, table[source[x]]);
+    // Four at a time: the loop of a single look-up is so short that its speed depends on where it happens to lie.
+    int x = 0;
+    for (; x + 4 <= count; x += 4)
+        for (int k = 0; k < 4; ++k) storeUnit(target, x + k, table[source[x + k]]);
+    for (; x < count; ++x) storeUnit(target, x, table[source[x]]);
 }
 
 template <class Table>

@@ -9,6 +9,9 @@
 
 namespace Orvo {
 
+/// The alpha byte of an R, G, B, A pixel that is loaded as one word.
+inline constexpr auto alphaMask = std::bit_cast<std::uint32_t>(RgbaEntry{0, 0, 0, 255});
+
 /// RGB with 24 bits in use: the alpha bytes carry nothing, yet a codec may leave anything in them.
 inline bool hasIdleAlpha(const DataModel& model) {
     return model.colorKind() == ColorKind::Rgb && model.bitsUsed() != 32;
@@ -16,8 +19,7 @@ inline bool hasIdleAlpha(const DataModel& model) {
 
 /// Gives `count` R, G, B, A pixels an alpha of 255.
 inline void makeOpaque(std::uint8_t* pixels, std::ptrdiff_t count) {
-    constexpr auto alpha = std::bit_cast<std::uint32_t>(RgbaEntry{0, 0, 0, 255});
-    for (std::ptrdiff_t x = 0; x < count; ++x) storeUnit(pixels, x, loadUnit<std::uint32_t>(pixels, x) | alpha);
+    for (std::ptrdiff_t x = 0; x < count; ++x) storeUnit(pixels, x, loadUnit<std::uint32_t>(pixels, x) | alphaMask);
 }
 
 }  // namespace Orvo

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/model/Opacity.h"
+
 /// A rule answers what a target pixel becomes when a source pixel lands on it. One that passes over a pixel answers
 /// the target's own value, so the loops around it have no branch and can be vectorised.
 namespace Orvo {
@@ -38,9 +40,6 @@ struct SkipZeroBits {
         return source | target;
     }
 };
-
-/// The alpha byte of an R, G, B, A pixel that is loaded as one word.
-inline constexpr std::uint32_t alphaMask = 0xFF000000;
 
 struct SkipZeroAlpha {
     std::uint32_t operator()(std::uint32_t source, std::uint32_t target) const {

@@ -2,7 +2,7 @@
 
 void widenRgb(Byte* target, const Byte* source, int count) {
     const Bytes spread = everyBlock({0, 1, 2, none, 3, 4, 5, none, 6, 7, 8, none, 9, 10, 11, none});
-    const Bytes alpha = BitCast(asBytes, Set(asInts, fullAlpha));
+    const Bytes alpha = BitCast(asBytes, Set(asInts, std::bit_cast<std::int32_t>(alphaMask)));
     // A block uses 12 of the 16 bytes that it loads, so two more pixels must follow the vector.
     for (; count >= pixelsPerVector + 2;
          count -= pixelsPerVector, source += 3 * pixelsPerVector, target += vectorBytes) {

@@ -97,7 +97,8 @@ void resampleRgbaWith(Byte* target, const Byte* source, const ColumnTaps& taps, 
     const Bytes pickRedBlue = everyBlock({0, none, 4, none, 8, none, 12, none, 2, none, 6, none, 10, none, 14, none});
     const Bytes pickGreenAlpha =
         everyBlock({1, none, 5, none, 9, none, 13, none, 3, none, 7, none, 11, none, 15, none});
-    const auto alpha = BitCast(asLevels, Set(Repartition<std::int32_t, decltype(asLevels)>(), opaque ? fullAlpha : 0));
+    const auto alpha = BitCast(asLevels, Set(Repartition<std::int32_t, decltype(asLevels)>(),
+                                             opaque ? std::bit_cast<std::int32_t>(alphaMask) : 0));
     resampleRow(target, source, taps, asLevels, [&](TapCursor cursor, auto steps) HWY_ATTR {
         LimbSums<limbs> redBlue;
         LimbSums<limbs> greenAlpha;
@@ -123,7 +124,7 @@ void resampleRgbaWith(Byte* target, const Byte* source, const ColumnTaps& taps, 
 /// The bytes of two rows are set side by side, so that one multiplication serves both.
 template <int limbs>
 void mixRowsWith(Byte* HWY_RESTRICT target, const RowTaps& taps, int count, bool opaque) {
-    const Bytes alpha = BitCast(asBytes, Set(asInts, opaque ? fullAlpha : 0));
+    const Bytes alpha = BitCast(asBytes, Set(asInts, opaque ? std::bit_cast<std::int32_t>(alphaMask) : 0));
     const Bytes zero = Zero(asBytes);
     // On x86, narrowing works block by block just as interleaving does, and so restores the order of the bytes.
     const Bytes frontHalf = everyBlock({0, 2, 4, 6, 8, 10, 12, 14, none, none, none, none, none, none, none, none});

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/Bytes.h"
+#include "core/model/Opacity.h"
 #include "platform/vector/Versions.h"
 
 #undef HWY_TARGET_INCLUDE
@@ -38,7 +39,6 @@ constexpr int blockBytes = 16;
 constexpr int vectorBytes = MaxLanes(asBytes);
 constexpr int blocks = vectorBytes / blockBytes;
 constexpr int pixelsPerVector = vectorBytes / 4;
-constexpr std::int32_t fullAlpha = std::bit_cast<std::int32_t>(RgbaEntry{0, 0, 0, 255});
 /// In a shuffle, asks for a zero.
 constexpr Byte none = 0x80;
 

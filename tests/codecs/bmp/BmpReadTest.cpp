@@ -80,20 +80,25 @@ TEST_F(BmpRead, TheProbeWantsTheSignatureTheExactSizeAndNoCompression) {
 }
 
 TEST_F(BmpRead, EveryRegionOfEveryDepthHoldsItsOwnPixels) {
-    for (const int bits : {1, 4, 8, 16, 24, 32}) {
+    const Bytes blackAndWhite{0, 0, 0, 0, 255, 255, 255, 0};
+    for (const auto& [bits, palette] : {std::pair{1, blackAndWhite},
+                                        {1, randomBytes(1024)},
+                                        {4, randomBytes(1024)},
+                                        {8, randomBytes(1024)},
+                                        {16, Bytes()},
+                                        {24, Bytes()},
+                                        {32, Bytes()}}) {
         for (const bool topDown : {false, true}) {
-            SCOPED_TRACE(testing::Message() << bits << " bits, top-down " << topDown);
+            SCOPED_TRACE(testing::Message() << bits << " bits, top-down " << topDown << ", " << palette.size());
             const Vector2i size{403, 300};  // The deeper files take several reads.
             const int stride = (size.x * bits + 31) / 32 * 4;
             const Bytes stored = randomBytes(stride * size.y);
-            auto* frame = open({.size = {size.x, topDown ? -size.y : size.y},
-                                .bits = bits,
-                                .palette = randomBytes(1024),
-                                .rows = stored});
+            auto* frame =
+                open({.size = {size.x, topDown ? -size.y : size.y}, .bits = bits, .palette = palette, .rows = stored});
             ASSERT_TRUE(frame);
             EXPECT_EQ(frame->getBitsPerPixel(), bits > 8 ? 24 : bits);
 
-            Raster expected(size, bits == 1 ? 1 : bits <= 8 ? 8 : 32);
+            Raster expected(size, palette == blackAndWhite ? 1 : bits <= 8 ? 8 : 32);
             for (int y = 0; y < size.y; ++y)
                 for (int x = 0; x < size.x; ++x)
                     expected.set(x, y, pixelOfStoredRow(&stored[stride * (topDown ? y : size.y - 1 - y)], x, bits));
@@ -157,13 +162,47 @@ TEST_F(BmpRead, PalettesFollowTheirHeaderAndEndInBlack) {
     EXPECT_EQ(paletteOf(*frame, 2), (Bytes{3, 2, 1, 6, 5, 4}));
     EXPECT_EQ(readFrame(*frame).bytes, (Bytes{1, 0}));
 
-    frame = open({.bits = 1, .colorsUsed = 1, .palette = grayPalette(2)});
+    frame = open({.bits = 1, .colorsUsed = 1, .palette = grayPalette(2, 255)});
     EXPECT_EQ(frame->getDataModelKind(), ColorKind::Bitonal);
     EXPECT_EQ(frame->getNumPaletteEntries(), 2);
 
     frame = open({.bits = 8, .colorsUsed = 0xFFFFFFFF, .palette = Bytes(2000, 7)});
     EXPECT_EQ(frame->getNumPaletteEntries(), 256);
     EXPECT_EQ(paletteOf(*frame, 300).back(), 0);
+}
+
+TEST_F(BmpRead, OnlyABlackAndWhitePaletteMakesAOneBitFileBitonal) {
+    const Bytes whiteAndBlack{255, 255, 255, 0, 0, 0, 0, 0};
+    const Bytes redAndBlue{0, 0, 255, 0, 255, 0, 0, 0};
+    for (const auto& [palette, headerSize, kind] : {std::tuple{grayPalette(2, 255), 40, ColorKind::Bitonal},
+                                                    {Bytes{0, 0, 0, 255, 255, 255}, 12, ColorKind::Bitonal},
+                                                    {whiteAndBlack, 40, ColorKind::Palette},
+                                                    {redAndBlue, 40, ColorKind::Palette},
+                                                    {grayPalette(2), 40, ColorKind::Palette},
+                                                    {Bytes{0, 0, 255, 255, 0, 0}, 12, ColorKind::Palette}}) {
+        SCOPED_TRACE(testing::Message() << palette.size() << " bytes " << int(palette[0]) << ", " << int(palette[4]));
+        auto* frame = open(
+            {.size = {10, 1}, .bits = 1, .headerSize = headerSize, .palette = palette, .rows = {0xA5, 0x80, 0, 0}});
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->getDataModelKind(), kind);
+        EXPECT_EQ(frame->getNumPaletteEntries(), 2);
+        const Raster pixels = readFrame(*frame);
+        if (kind == ColorKind::Bitonal) {
+            EXPECT_EQ(pixels.bytes, (Bytes{0xA5, 0x80}));
+        } else {
+            EXPECT_EQ(frame->getPixelDataSize(), DataType::Bits8);
+            EXPECT_EQ(pixels.bytes, (Bytes{1, 0, 1, 0, 0, 1, 0, 1, 1, 0}));
+        }
+    }
+}
+
+TEST_F(BmpRead, APaletteThatTheFileDoesNotHoldGivesNoFrame) {
+    Bytes beyond = HandMadeBmp{.bits = 8, .palette = grayPalette(256)}.bytes();
+    std::fill_n(&beyond[14], 4, 0xFF);
+    EXPECT_FALSE(openBytes(beyond));
+    EXPECT_FALSE(openBytes(cutTo(HandMadeBmp{.bits = 4, .palette = grayPalette(16)}.bytes(), 100)));
+    EXPECT_TRUE(openBytes(cutTo(HandMadeBmp{.bits = 4, .palette = grayPalette(16)}.bytes(), 118)));
+    EXPECT_FALSE(openBytes(cutTo(HandMadeBmp{.bits = 4, .headerSize = 12}.bytes(), 26)));
 }
 
 TEST_F(BmpRead, UnusableHeadersGiveNoFrameAndUnknownDepthsNoRows) {

@@ -110,7 +110,9 @@ TEST_F(BmpWrite, PicturesComeBackTheSame) {
         Raster raster;
     };
     const Vector2i size{501, 300};  // The deeper files take several writes.
+    const Bytes blackAndWhite{0, 0, 0, 255, 255, 255};
     const std::vector<Case> cases{
+        {Bitonal, 0, blackAndWhite, Raster::noise(size, 1)},
         {Bitonal, 0, randomBytes(2 * 3), Raster::noise(size, 1)},
         {Palette, 4, randomBytes(16 * 3), Raster::noise(size, 8, 1, 0xF)},
         {Palette, 8, randomBytes(256 * 3), Raster::noise(size, 8)},
@@ -126,8 +128,15 @@ TEST_F(BmpWrite, PicturesComeBackTheSame) {
         EXPECT_EQ(codec.identifyFile(folder.file(name), nullptr), ProbeAnswer::Mine);
         auto* read = openFrame();
         ASSERT_TRUE(read);
-        EXPECT_EQ(read->getDataModelKind(), c.kind);
-        EXPECT_TRUE(readFrame(*read) == c.raster);
+        // Bits in other colours come back as the indices of a palette of two.
+        Raster expected = c.raster;
+        if (c.kind == Bitonal && c.palette != blackAndWhite) {
+            expected = Raster(size, 8);
+            for (int i = 0; i < size.x * size.y; ++i)
+                expected.set(i % size.x, i / size.x, c.raster.at(i % size.x, i / size.x));
+        }
+        EXPECT_EQ(read->getDataModelKind(), expected.bits == 8 && c.kind == Bitonal ? Palette : c.kind);
+        EXPECT_TRUE(readFrame(*read) == expected);
         Bytes palette(c.palette.size());
         read->getPalette(static_cast<int>(palette.size() / 3), palette.data());
         EXPECT_EQ(palette, c.palette);
