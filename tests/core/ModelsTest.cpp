@@ -85,7 +85,13 @@ TEST(Converters, MapRowsAndValuesAlike) {
         bool transparent;
     } cases[] = {
         {rgb, gray, {rgba(0, 255, 0, 0), rgba(100, 100, 200), rgba(59, 59, 59)}, {149, 111, 59}, false},
-        {palette, rgb, {0, 1, 7}, {rgba(255, 0, 0), rgba(0, 0, 255, 0), rgba(0, 0, 0)}, true},
+        // Seven pixels: colours are looked up four at a time, then one by one.
+        {palette,
+         rgb,
+         {0, 1, 7, 1, 0, 0, 1},
+         {rgba(255, 0, 0), rgba(0, 0, 255, 0), rgba(0, 0, 0), rgba(0, 0, 255, 0), rgba(255, 0, 0), rgba(255, 0, 0),
+          rgba(0, 0, 255, 0)},
+         true},
         {palette, gray, {0, 1, 7}, {76, 29, 0}, true},
         {gray, rgb, {9, 127}, {rgba(9, 9, 9), rgba(127, 127, 127, 0)}, true},
         {gray, palette, {9, 127}, {9, 127}, true},
