@@ -2,6 +2,7 @@
 #include <geovalues.h>
 #include <xtiffio.h>
 
+#include <cmath>
 #include <numbers>
 
 #include "TiffFiles.h"
@@ -87,6 +88,10 @@ TEST_F(GeoTiff, PlacesTheImageByItsOwnTransformation) {
         {{tiePoint, doubles(TIFFTAG_GEOPIXELSCALE, {10, -30, 0})}, {{500'000, 4'003'000}, {10, -30}}},
         {{doubles(TIFFTAG_GEOTRANSMATRIX, {-2, 0, 0, 1000, 0, -3, 0, 5000, 0, 0, 0, 0, 0, 0, 0, 1})},
          {{1000, 4700}, {2, -3}, std::numbers::pi}},
+        // Sheared, each row a fifth of a pixel east of the one above it: the bottom edge stays where it is, and the
+        // left edge stands square on it with its own length, so that the top corners move 20 pixels east.
+        {{doubles(TIFFTAG_GEOTRANSMATRIX, {1, 0.2, 0, 1000, 0, -1, 0, 5000, 0, 0, 0, 0, 0, 0, 0, 1})},
+         {{1020, 4900}, {1.0, std::sqrt(1.04)}}},
     };
     for (const auto& [tags, place] : cases)
         for (const bool bigEndian : {false, true})
@@ -181,6 +186,11 @@ TEST_F(GeoTiff, DamagedTagsGiveNoCorrelationAndNoMessage) {
         {{TIFFTAG_GEOTIEPOINTS, {TIFF_UNDEFINED, Bytes(48)}}, scale},
         {tiePoint, scale, keys({1, 1, 0, 50, 3072, 0, 1, 32633})},
         {tiePoint, scale, keys({1, 1, 0, 1, 3072, TIFFTAG_GEODOUBLEPARAMS, 9, 9})},
+        // Pixels that span nothing: no height, no width, or no pixel east or west of another.
+        {tiePoint, doubles(TIFFTAG_GEOPIXELSCALE, {10, 0, 0})},
+        {tiePoint, doubles(TIFFTAG_GEOPIXELSCALE, {0, 30, 0})},
+        {doubles(TIFFTAG_GEOTRANSMATRIX, {0, 3, 0, 1000, 0, -2, 0, 5000, 0, 0, 0, 0, 0, 0, 0, 1})},
+        {doubles(TIFFTAG_GEOTRANSMATRIX, {0.5, 2, 0, 123'456.7, 0.25, 1, 0, 9'876'543.2, 0, 0, 0, 0, 0, 0, 0, 1})},
     };
     testing::internal::CaptureStderr();
     for (const Tags& tags : cases)
