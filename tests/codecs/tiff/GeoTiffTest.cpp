@@ -160,6 +160,26 @@ TEST_F(GeoTiff, ReadsTheTagsInEveryTypeThatLibtiffConverts) {
             }
 }
 
+TEST_F(GeoTiff, TagsOfDirectoryOffsetsHoldNoNumbers) {
+    // libtiff takes no IFD or IFD8 value for a number, and leaves the tag out.
+    std::vector<std::uint64_t> matrix8(matrixValues.begin(), matrixValues.end());
+    const Tags cases[] = {
+        {tiePoint, {TIFFTAG_GEOPIXELSCALE, {TIFF_IFD8, std::vector<double>{10, 30, 0}}}},
+        {tiePoint, {TIFFTAG_GEOPIXELSCALE, {TIFF_IFD8, std::vector<std::uint64_t>{10, 30, 0}}}},
+        {{TIFFTAG_GEOTIEPOINTS, {TIFF_IFD, std::vector<std::uint32_t>{0, 0, 0, 500'000, 4'000'000, 0}}}, scale},
+        {{TIFFTAG_GEOTRANSMATRIX, {TIFF_IFD8, matrix8}}},
+        {{TIFFTAG_GEOTRANSMATRIX, {TIFF_IFD, std::vector<std::uint32_t>(matrixValues.begin(), matrixValues.end())}}},
+    };
+    for (const Tags& tags : cases) {
+        SCOPED_TRACE(&tags - cases);
+        for (const bool bigEndian : {false, true})
+            EXPECT_FALSE(open(handmade(tags), bigEndian)->getPropertyById(PropertyId::Correlation));
+        const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "r"), TIFFClose);
+        ASSERT_TRUE(tiff);
+        EXPECT_FALSE(own(createGeoTiffCorrelation(tiff.get()))->isValid());
+    }
+}
+
 TEST_F(GeoTiff, NamesTheCoordinateSystem) {
     const Tags::value_type citation{TIFFTAG_GEOASCIIPARAMS, {TIFF_ASCII, std::vector{'m', 'a', 'p', '|', '\0'}}};
     const std::pair<std::uint16_t, std::string> cases[] = {{32633, "WGS84 UTM zone 33N"},
