@@ -180,6 +180,21 @@ TEST_F(GeoTiff, TagsOfDirectoryOffsetsHoldNoNumbers) {
     }
 }
 
+TEST_F(GeoTiff, AnEmptyTextOfKeysIsNone) {
+    const Tags::value_type empty{TIFFTAG_GEOASCIIPARAMS, {TIFF_ASCII, std::vector<char>{}}};
+    const Place place{{500'000, 3'997'000}, {10, 30}};
+    for (const bool bigTiff : {false, true}) {
+        SCOPED_TRACE(bigTiff);
+        Handmade stored = handmade({tiePoint, scale, keys({1, 1, 0, 1, 3072, 0, 1, 32633}), empty});
+        if (bigTiff) stored.tags.insert_or_assign(TIFFTAG_STRIPOFFSETS, 16);
+        writeFile(path, stored.file(false, bigTiff));
+        expectPlace(*as<GeoTiffCorrelation>(open()->getPropertyById(PropertyId::Correlation)), place);
+        const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "r"), TIFFClose);
+        ASSERT_TRUE(tiff);
+        expectPlace(*own(createGeoTiffCorrelation(tiff.get())), place);
+    }
+}
+
 TEST_F(GeoTiff, NamesTheCoordinateSystem) {
     const Tags::value_type citation{TIFFTAG_GEOASCIIPARAMS, {TIFF_ASCII, std::vector{'m', 'a', 'p', '|', '\0'}}};
     const std::pair<std::uint16_t, std::string> cases[] = {{32633, "WGS84 UTM zone 33N"},
