@@ -36,6 +36,8 @@ TEST(WorldFile, IsRead) {
         // A rotation whose b has the wrong sign, and mirrored ones where it is right.
         {"0.8\n0.6\n0.6\n-0.8\n100.5\n200.5", Place{{105.8, 192.6}, {1, 1}, std::atan2(0.6, 0.8)}},
         {"0.8\n0.6\n-0.6\n-0.8\n100.5\n200.5", Place{{105.8, 192.6}, {1, 1}, std::atan2(0.6, 0.8)}},
+        {"1\n-0.5\n0.5\n-1\n100.5\n200.5",
+         Place{{95.25, 191.25}, {std::sqrt(1.25), std::sqrt(1.25)}, 2 * pi - std::atan2(0.5, 1)}},
         {"0.8\n0.6\n-0.6\n0.8\n100.5\n200.5", Place{{94.4, 207.8}, {1, -1}, std::atan2(0.6, 0.8)}},
         {"0\n2\n-2\n0\n999\n5001", Place{{980, 5000}, {2, -2}, pi / 2}},
         {plain + std::string((1 << 20) - plain.size(), ' '), upright},
@@ -66,8 +68,12 @@ struct WorldPlace {
     /// The pixel's width and height are `size` and 1.5 `size`, and its rows run up the image when it is mirrored.
     WorldPlace(double size, int degrees, bool mirrored)
         : turn(degrees * pi / 180), pixel(size, (mirrored ? -1.5 : 1.5) * size) {
-        coefficients = {std::cos(turn) * pixel.x,  std::sin(turn) * pixel.x,  std::sin(turn) * pixel.y,
-                        -std::cos(turn) * pixel.y, 4'000'000.25,              500'000.75};
+        coefficients = {std::cos(turn) * pixel.x,
+                        std::sin(turn) * pixel.x,
+                        std::sin(turn) * pixel.y,
+                        -std::cos(turn) * pixel.y,
+                        4'000'000.25,
+                        500'000.75};
     }
     /// As the numbers of `text` put them.
     explicit WorldPlace(const std::string& text) {
