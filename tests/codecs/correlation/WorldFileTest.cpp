@@ -56,6 +56,7 @@ TEST(WorldFile, IsRead) {
         {"0\n0\n0\n-1\n100.5\n200.5", {}},
         {"0\n1\n0\n-1\n100.5\n200.5", {}},
         {"0.5\n0.25\n2\n1\n123456.789\n9876543.21", {}},
+        {"0.1\n0.3\n0.2\n0.6\n123456.789\n9876543.21", {}},
     };
     for (const auto& [text, place] : cases) {
         SCOPED_TRACE(text.substr(0, 60));
