@@ -9,8 +9,8 @@ namespace Orvo {
 
 namespace {
 
-/// Edges whose angle has a smaller sine count as parallel. Rounding leaves far more between edges that are square,
-/// and far less between edges that are parallel.
+/// Edges whose angle has a smaller sine count as parallel: rounding leaves far less between the corners of parallel
+/// edges, and the edges of any georeference that places an image are far nearer square.
 constexpr double parallelSine = 1e-9;
 
 }  // namespace
