@@ -1,6 +1,8 @@
 // The input is an image file, which goes through every way into the module.
 
 #include <orvo/CompoundProperties.h>
+#include <orvo/TiffProperties.h>
+#include <tiffio.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -153,6 +155,26 @@ void makeBitmap(const Bytes& file, std::string path) {
     DeleteBitmap(bitmap);
 }
 
+int swallowMessage(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
+
+/// A host that reads the file with libtiff, which knows none of the GeoTIFF tags, asks for each directory's
+/// georeference.
+void readGeoreference(const std::string& path) {
+    constexpr tmsize_t mostMemory = 256 << 20;
+    const std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)> options(TIFFOpenOptionsAlloc(),
+                                                                                   TIFFOpenOptionsFree);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), mostMemory);
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), swallowMessage, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), swallowMessage, nullptr);
+    const std::unique_ptr<TIFF, decltype(&TIFFClose)> tiff(TIFFOpenExt(path.c_str(), "r", options.get()), TIFFClose);
+    for (int index = 0; tiff && index < mostFramesDecoded; ++index) {
+        allowRefusal([&] { delete createGeoTiffCorrelation(tiff.get()); });
+        if (!TIFFReadDirectory(tiff.get())) break;
+    }
+}
+
 void run(Bytes file) {
     std::string path = scratchPath("image");
     writeFile(path, file);
@@ -161,6 +183,7 @@ void run(Bytes file) {
     for (unsigned index = 0; index < GetNumCodecs(); ++index)
         if (GetCodec(index)->identifyFile(specifier, nullptr) == ProbeAnswer::Mine)
             size = walkFrames(*GetCodec(index), specifier);
+    readGeoreference(path);
 
     const Pipe pipe = connect(path.data());
     const auto fromFile = corner(pipe);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 
 // This header needs <cstdio> before it.
@@ -99,10 +100,36 @@ void writeJpeg(J_COLOR_SPACE space, int components, bool progressive, bool arith
     std::free(bytes);
 }
 
-/// Likewise for TIFF. Each has a georeference, and `mode` is libtiff's.
-void writeTiff(int compression, int photometric, int samples, const char* mode) {
+constexpr ttag_t geoAsciiParams = 34737;
+
+/// Sets the count of `tag` in the first directory of a file in this machine's byte order to 0, which libtiff never
+/// writes.
+void emptyTag(const std::string& path, ttag_t tag) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    const auto load = [&](std::uint64_t offset, auto value) {
+        file.seekg(static_cast<std::streamoff>(offset));
+        file.read(reinterpret_cast<char*>(&value), sizeof value);
+        return std::uint64_t{value};
+    };
+    const bool big = load(2, std::uint16_t{}) == 43;
+    const std::uint64_t directory = big ? load(8, std::uint64_t{}) : load(4, std::uint32_t{});
+    std::uint64_t entries = big ? load(directory, std::uint64_t{}) : load(directory, std::uint16_t{});
+    const std::uint64_t entrySize = big ? 20 : 12;
+    for (std::uint64_t entry = directory + (big ? 8 : 2); entries-- > 0; entry += entrySize) {
+        if (load(entry, std::uint16_t{}) != tag) continue;
+        constexpr std::uint64_t zero = 0;
+        file.seekp(static_cast<std::streamoff>(entry + 4));
+        file.write(reinterpret_cast<const char*>(&zero), big ? 8 : 4);
+    }
+    require(file.good(), "a count can be cleared");
+}
+
+/// Likewise for TIFF. Each has a georeference, and `mode` is libtiff's. An empty text of keys is written as a text
+/// of one character, whose count is then cleared.
+void writeTiff(int compression, int photometric, int samples, const char* mode, bool emptyText = false) {
     if (!TIFFIsCODECConfigured(compression)) return;
-    TIFF* tiff = TIFFOpen(nextSeed("tiff").c_str(), mode);
+    const std::string path = nextSeed("tiff");
+    TIFF* tiff = TIFFOpen(path.c_str(), mode);
     require(tiff != nullptr, "a file can be written");
     const int bits = compression == COMPRESSION_JBIG ? 1 : 8;
     const std::pair<int, int> tags[] = {{TIFFTAG_IMAGEWIDTH, 16},           {TIFFTAG_IMAGELENGTH, 16},
@@ -115,17 +142,19 @@ void writeTiff(int compression, int photometric, int samples, const char* mode) 
 
     const auto addArray = [&](ttag_t tag, TIFFDataType type, const auto& values) {
         static char name[] = "Georeference";
-        const TIFFFieldInfo field{tag, TIFF_VARIABLE, TIFF_VARIABLE, type, FIELD_CUSTOM, true, true, name};
+        const TIFFFieldInfo field{tag, TIFF_VARIABLE2, TIFF_VARIABLE2, type, FIELD_CUSTOM, true, true, name};
         TIFFMergeFieldInfo(tiff, &field, 1);
-        TIFFSetField(tiff, tag, static_cast<int>(values.size()), values.data());
+        TIFFSetField(tiff, tag, static_cast<std::uint32_t>(values.size()), values.data());
     };
     addArray(33550, TIFF_DOUBLE, std::vector<double>{10, 10, 0});
     addArray(33922, TIFF_DOUBLE, std::vector<double>{0, 0, 0, 500000, 4000000, 0});
     addArray(34735, TIFF_SHORT, std::vector<std::uint16_t>{1, 1, 0, 2, 1025, 0, 1, 2, 3076, 0, 1, 9001});
+    if (emptyText) addArray(geoAsciiParams, TIFF_ASCII, std::vector<char>{'\0'});
 
     Bytes pixels = noise(TIFFStripSize(tiff));
     TIFFWriteEncodedStrip(tiff, 0, pixels.data(), std::ssize(pixels));
     TIFFClose(tiff);
+    if (emptyText) emptyTag(path, geoAsciiParams);
 }
 
 void writeForeignImages() {
@@ -139,6 +168,7 @@ void writeForeignImages() {
     writeTiff(COMPRESSION_JPEG, PHOTOMETRIC_YCBCR, 3, "w");
     writeTiff(COMPRESSION_WEBP, PHOTOMETRIC_RGB, 3, "w");
     writeTiff(COMPRESSION_JBIG, PHOTOMETRIC_MINISWHITE, 1, "w");
+    for (const char* mode : {"w", "w8"}) writeTiff(COMPRESSION_NONE, PHOTOMETRIC_MINISBLACK, 1, mode, true);
 }
 
 void writeSideFiles() {

@@ -22,8 +22,9 @@ struct Handmade {
         Bytes bytes;
     };
 
-    /// The pixels follow the header, and the directory comes last.
-    Bytes file(bool bigEndian = false) const;
+    /// The pixels follow the header, and the directory comes last. A BigTIFF's header is 16 bytes long, not 8, so
+    /// that its pixels start at 16.
+    Bytes file(bool bigEndian = false, bool bigTiff = false) const;
 
     std::map<int, Tag> tags{{TIFFTAG_IMAGEWIDTH, 20}, {TIFFTAG_IMAGELENGTH, 100}, {TIFFTAG_BITSPERSAMPLE, 8},
                             {TIFFTAG_PHOTOMETRIC, 1}, {TIFFTAG_STRIPOFFSETS, 8},  {TIFFTAG_STRIPBYTECOUNTS, 2000}};

@@ -7,27 +7,40 @@
 
 namespace Orvo {
 
-void placeByCorners(FormatCodecCorrelation& correlation, const WorldCorners& corners, const Vector2i& size) {
+namespace {
+
+/// Edges whose angle has a smaller sine count as parallel: rounding leaves far less between the corners of parallel
+/// edges, and the edges of any georeference that places an image are far nearer square.
+constexpr double parallelSine = 1e-9;
+
+}  // namespace
+
+bool placeByCorners(FormatCodecCorrelation& correlation, const WorldCorners& corners, const Vector2i& size) {
     const Vector2d bottom = corners.lowerRight - corners.lowerLeft;
     const Vector2d left = corners.upperLeft - corners.lowerLeft;
+    // Negative where the left edge lies clockwise from the bottom one, as it does in a mirrored image.
+    const double turn = bottom.x * left.y - bottom.y * left.x;
+    if (!(std::abs(turn) > parallelSine * bottom.length() * left.length())) return false;
     const double angle = bottom.angleTo({1, 0});
-    // The left edge of a mirrored image lies clockwise from its bottom edge.
-    const double height = bottom.x * left.y - bottom.y * left.x < 0 ? -left.length() : left.length();
     correlation.setOrigin({corners.lowerLeft.x, corners.lowerLeft.y, 0});
     correlation.setUnitScale({1, 1});
-    correlation.setPixelSize({bottom.length() / size.x, height / size.y});
+    correlation.setPixelSize({bottom.length() / size.x, (turn < 0 ? -left.length() : left.length()) / size.y});
     correlation.setRotation(bottom.y < 0 && angle > 0 ? 2 * std::numbers::pi - angle : angle);
     correlation.setUnit(CorrelationUnit::None);
+    return true;
 }
 
-bool isFinite(const FormatCodecCorrelation& correlation) {
+bool placesImage(const FormatCodecCorrelation& correlation) {
     const Vector3d origin = correlation.getOrigin();
     const Vector2d scale = correlation.getUnitScale();
     const Vector2d pixel = correlation.getPixelSize();
     double rotation = 0;
     correlation.getRotation(rotation);
+    const auto isFinite = [](double value) { return std::isfinite(value); };
+    const auto spans = [](double length) { return std::isfinite(length) && length != 0; };
     return std::ranges::all_of(std::array{origin.x, origin.y, scale.x, scale.y, pixel.x, pixel.y, rotation},
-                               [](double value) { return std::isfinite(value); });
+                               isFinite) &&
+           spans(pixel.x * scale.x) && spans(pixel.y * scale.y);
 }
 
 }  // namespace Orvo

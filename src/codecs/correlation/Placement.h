@@ -12,11 +12,15 @@ struct WorldCorners {
 };
 
 /// Sets every value of `correlation` from the corners of an image of `size` (columns, rows). The rotation lies in
-/// [0, 2 pi), and is that of the bottom edge; a mirrored image gets a negative pixel height. Corners that span nothing
-/// can give values that are not finite: ask isFinite() afterwards.
-void placeByCorners(FormatCodecCorrelation& correlation, const WorldCorners& corners, const Vector2i& size);
+/// [0, 2 pi), and is that of the bottom edge; a mirrored image gets a negative pixel height. A correlation has no
+/// shear: the left edge is taken as standing square on the bottom one, with its own length. Answers false, and leaves
+/// `correlation` as it was, when the corners span no area: when an edge has no length, the two edges are parallel,
+/// or a corner is not finite.
+[[nodiscard]] bool placeByCorners(FormatCodecCorrelation& correlation, const WorldCorners& corners,
+                                  const Vector2i& size);
 
-/// Whether none of the correlation's values is infinite or a NaN.
-bool isFinite(const FormatCodecCorrelation& correlation);
+/// Whether the correlation places an image: none of its values is infinite or a NaN, and a pixel spans some finite
+/// distance along each of its axes.
+bool placesImage(const FormatCodecCorrelation& correlation);
 
 }  // namespace Orvo

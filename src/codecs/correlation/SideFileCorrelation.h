@@ -12,7 +12,8 @@ namespace Orvo {
 /// What the built-in kinds of side file share. One is valid once its file has been located, until it is read.
 class SideFileCorrelation : public FormatCodecExternalCorrelation {
 public:
-    /// Never throws: any failure, and any value that is not finite, leaves the correlation invalid.
+    /// Never throws: any failure, any value that is not finite, and pixels that span nothing leave the correlation
+    /// invalid.
     void readSideFile() final;
 
     void setOrigin(const Vector3d& origin) override;

@@ -126,16 +126,17 @@ bool FormatCodecWorldCorrelation::read(os::File& file) {
     Coefficients coefficients{};
     if (!parse(textOf(file), coefficients)) return false;
     auto [a, d, b, e, c, f] = coefficients;
-    // In a rotation the two have the same sign, unless the image is mirrored too: then its axes are already square.
-    if (((b < 0 && d > 0) || (b > 0 && d < 0)) && std::abs(d * e - a * b) <= std::abs(a * b + d * e)) b = -b;
+    // In a rotation the two have the same sign, and some writers store b turned over. A mirrored image's axes are
+    // square as written, so b is turned back only where that makes them more nearly square than they are; a tie, as
+    // at a quarter turn where a and e are 0, leaves the file as written.
+    if (((b < 0 && d > 0) || (b > 0 && d < 0)) && std::abs(d * e - a * b) < std::abs(a * b + d * e)) b = -b;
 
     const double bottom = imageSize_.y - 0.5;
     const double right = imageSize_.x - 0.5;
     const WorldCorners corners{.lowerLeft = {b * bottom - a / 2 + c, e * bottom - d / 2 + f},
                                .upperLeft = {c - b / 2 - a / 2, f - d / 2 - e / 2},
                                .lowerRight = {c + b * bottom + a * right, f + e * bottom + d * right}};
-    placeByCorners(*this, corners, imageSize_);
-    return true;
+    return placeByCorners(*this, corners, imageSize_);
 }
 
 }  // namespace Orvo

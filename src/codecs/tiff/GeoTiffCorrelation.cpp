@@ -72,8 +72,7 @@ GeoTiffCorrelation::GeoTiffCorrelation(const GeoTiffKeys& keys) {
     setTexts(AsciiStringBuffer("Image File Correlation"),
              AsciiStringBuffer("Correlation information contained in the Image"));
     const std::optional<WorldCorners> corners = keys.corners();
-    if (corners) placeByCorners(*this, *corners, keys.imageSize());
-    setValid(corners && isFinite(*this));
+    setValid(corners && placeByCorners(*this, *corners, keys.imageSize()) && placesImage(*this));
     if (isValid()) coordinateSystemName_ = AsciiStringBuffer(readableName(keys.projectedSystem()));
 }
 

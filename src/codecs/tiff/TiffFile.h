@@ -61,7 +61,8 @@ public:
         const std::unique_ptr<TiffPrivateTag> found = rawTag(tag);
         if (!found || found->getDataType() != type) return {};
         std::vector<Value> values(found->getCount());
-        std::memcpy(values.data(), found->getValue(), found->getValueSize());
+        // The values of a tag that has none, like those of an empty vector, may lie nowhere.
+        if (!values.empty()) std::memcpy(values.data(), found->getValue(), found->getValueSize());
         return values;
     }
 

@@ -49,11 +49,9 @@ std::optional<TiffNumbers> TiffNumbers::widen(TIFFDataType type, const void* val
         case TIFF_SBYTE: return numbers(widenEach<std::int8_t>(values, count));
         case TIFF_SHORT: return numbers(widenEach<std::uint16_t>(values, count));
         case TIFF_SSHORT: return numbers(widenEach<std::int16_t>(values, count));
-        case TIFF_LONG:
-        case TIFF_IFD: return numbers(widenEach<std::uint32_t>(values, count));
+        case TIFF_LONG: return numbers(widenEach<std::uint32_t>(values, count));
         case TIFF_SLONG: return numbers(widenEach<std::int32_t>(values, count));
-        case TIFF_LONG8:
-        case TIFF_IFD8: return numbers(widenEach<std::uint64_t>(values, count));
+        case TIFF_LONG8: return numbers(widenEach<std::uint64_t>(values, count));
         case TIFF_SLONG8: return numbers(widenEach<std::int64_t>(values, count));
         case TIFF_RATIONAL: return numbers(divideEach<std::uint32_t>(values, count));
         case TIFF_SRATIONAL: return numbers(divideEach<std::int32_t>(values, count));

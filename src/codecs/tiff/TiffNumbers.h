@@ -13,7 +13,8 @@ namespace Orvo {
 /// usual one gives the same values as it does.
 struct TiffNumbers {
     /// Widens `count` values of `type` from `values`, in this machine's byte order, where a rational is its two
-    /// integers; it becomes their quotient, or 0 over a denominator of 0. Nothing for a type that holds no numbers.
+    /// integers; it becomes their quotient, or 0 over a denominator of 0. Nothing for a type that holds no numbers,
+    /// among them the offsets of directories (IFD and IFD8), which libtiff takes for no number tag.
     static std::optional<TiffNumbers> widen(TIFFDataType type, const void* values, std::size_t count);
 
     /// As a SHORT tag takes them: from integers alone, and none unless every one fits.

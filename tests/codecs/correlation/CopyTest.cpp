@@ -1,5 +1,6 @@
 #include <xtiffio.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "SideFiles.h"
@@ -114,6 +115,12 @@ TEST(Copy, WritesAGeoTiffOrTabGeoreferenceAsAWorldFile) {
          "",
          "",
          {10, 0, 0, 30, 500'005, 4'000'015}},
+        // Sheared, each row a fifth of a pixel east of the one above it: the copy has no shear, and its left edge
+        // stands square on the bottom one.
+        {{{TIFFTAG_GEOTRANSMATRIX, doubles({1, 0.2, 0, 1000, 0, -1, 0, 5000, 0, 0, 0, 0, 0, 0, 0, 1})}},
+         "",
+         "",
+         {1, 0, 0, -std::sqrt(1.04), 1020.5, 4900 + 99.5 * std::sqrt(1.04)}},
         // The georeference of the image itself comes first.
         {{{TIFFTAG_GEOTIEPOINTS, tiePoint}, {TIFFTAG_GEOPIXELSCALE, doubles({10, 30, 0})}},
          "a.tiw",

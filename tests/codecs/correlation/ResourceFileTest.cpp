@@ -34,11 +34,12 @@ Bytes header(std::uint16_t kind, std::int16_t entries) {
     return file;
 }
 
-/// An entry of another tag, and then a record with the origin (100, 200) and the scale 3.
-Bytes recordFile(double resolution, double degrees = 0, std::int16_t quarterTurns = 0, bool bigEndian = false) {
+/// An entry of another tag, and then a record with the origin (100, 200) and the scale 3, or `scale`.
+Bytes recordFile(double resolution, double degrees = 0, std::int16_t quarterTurns = 0, bool bigEndian = false,
+                 double scale = 3) {
     Bytes record(208);
     int offset = 0;
-    for (const double value : {100.0, 200.0, 3.0, resolution, degrees}) put(record, offset += 8, value, bigEndian);
+    for (const double value : {100.0, 200.0, scale, resolution, degrees}) put(record, offset += 8, value, bigEndian);
     put(record, 52, quarterTurns, bigEndian);
 
     Bytes file = header(1, 2);
@@ -96,6 +97,10 @@ TEST(ResourceFile, DamageLeavesItInvalid) {
         {"infinite rotation", recordFile(2, INFINITY)},
         {"seven tags", with<std::uint16_t>(tagFile(), 40, 7)},
         {"value beyond the end", with<std::uint32_t>(tagFile(), 86, 0xFFFFFFFF)},
+        {"no scale", recordFile(2, 0, 0, false, 0)},
+        {"a pixel smaller than any distance", recordFile(1e300, 0, 0, false, 1e-300)},
+        {"no width", with(tagFile(), 154, 0.0)},
+        {"no height", with(tagFile(), 146, 0.0)},
     };
     for (const auto& [damage, file] : cases) EXPECT_FALSE(readSideFile<Resource>(file).isValid()) << damage;
 }

@@ -24,6 +24,8 @@ TEST(TabFile, IsRead) {
         {"!table\n", {}},
         {"(1,2) (99999999999,0)", {}},
         {"(1000,2000) (0,0)\n(1,inf) (5,5)\n" + twoPoints, {}},
+        // A hundred columns within the smallest distance there is: the pixels have no width.
+        {"(0,2000) (0,0)\n(1e-320,1900) (100,100)", {}},
     };
     for (const auto& [text, place] : cases) {
         SCOPED_TRACE(text);

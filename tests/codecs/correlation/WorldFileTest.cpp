@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <numbers>
 #include <sstream>
 
 #include "SideFiles.h"
 #include "codecs/correlation/WorldCorrelation.h"
+#include "codecs/png/PngFormatCodec.h"
+#include "support/Frames.h"
 
 namespace Orvo::test {
 namespace {
@@ -26,14 +29,17 @@ TEST(WorldFile, IsRead) {
         {"1\n0\n0\n-1\n100.5\n1e-400", Place{{100.0, -9.5}}},
         {"1\n0\n0\n-1\n100.5\n0." + std::string(400, '0') + "1e+3", Place{{100.0, -9.5}}},
         {"0\n2\n3\n0\n0\n0", Place{{28.5, -1.0}, {2, 3}, pi / 2}},
-        {"0\n-2\n3\n0\n0\n0", Place{{-28.5, 1.0}, {2, 3}, 3 * pi / 2}},
-        // Mirrored: the rows run up, or the columns to the west.
+        // Mirrored: the rows run up, or the columns to the west, or the columns south and the rows east.
         {"1\n0\n0\n1\n100.5\n200.5", Place{{100, 210}, {1, -1}}},
         {"-1\n0\n0\n-1\n100.5\n200.5", Place{{101, 191}, {1, -1}, pi}},
-        // A rotation whose b has the wrong sign, and a mirrored one where it is right.
+        {"0\n-2\n3\n0\n0\n0", Place{{28.5, 1.0}, {2, -3}, 3 * pi / 2}},
+        // A rotation whose b has the wrong sign, and mirrored ones where it is right.
         {"0.8\n0.6\n0.6\n-0.8\n100.5\n200.5", Place{{105.8, 192.6}, {1, 1}, std::atan2(0.6, 0.8)}},
         {"0.8\n0.6\n-0.6\n-0.8\n100.5\n200.5", Place{{105.8, 192.6}, {1, 1}, std::atan2(0.6, 0.8)}},
+        {"1\n-0.5\n0.5\n-1\n100.5\n200.5",
+         Place{{95.25, 191.25}, {std::sqrt(1.25), std::sqrt(1.25)}, 2 * pi - std::atan2(0.5, 1)}},
         {"0.8\n0.6\n-0.6\n0.8\n100.5\n200.5", Place{{94.4, 207.8}, {1, -1}, std::atan2(0.6, 0.8)}},
+        {"0\n2\n-2\n0\n999\n5001", Place{{980, 5000}, {2, -2}, pi / 2}},
         {plain + std::string((1 << 20) - plain.size(), ' '), upright},
         {plain + std::string(1 << 20, ' '), {}},
         {"", {}},
@@ -45,11 +51,139 @@ TEST(WorldFile, IsRead) {
         {"1\n0\n0\n-1\n1" + std::string(400, '0') + "e-9\n2", {}},
         {"1e308\n0\n0\n-1\n1\n2", {}},
         {"0\n0\n0\n0\n1\n2", {}},
+        // Pixels that span nothing: no height, no width, or no pixel east or west of another.
+        {"1\n0\n0\n0\n100.5\n200.5", {}},
+        {"0\n0\n0\n-1\n100.5\n200.5", {}},
+        {"0\n1\n0\n-1\n100.5\n200.5", {}},
+        {"0.5\n0.25\n2\n1\n123456.789\n9876543.21", {}},
+        {"0.1\n0.3\n0.2\n0.6\n123456.789\n9876543.21", {}},
     };
     for (const auto& [text, place] : cases) {
         SCOPED_TRACE(text.substr(0, 60));
         expectPlace(readSideFile<FormatCodecWorldCorrelation>(text), place);
     }
+}
+
+/// A world file of an image of 20 columns and 10 rows, and where it puts the outer corners of the image.
+struct WorldPlace {
+    /// The pixel's width and height are `size` and 1.5 `size`, and its rows run up the image when it is mirrored.
+    WorldPlace(double size, int degrees, bool mirrored)
+        : turn(degrees * pi / 180), pixel(size, (mirrored ? -1.5 : 1.5) * size) {
+        coefficients = {std::cos(turn) * pixel.x,
+                        std::sin(turn) * pixel.x,
+                        std::sin(turn) * pixel.y,
+                        -std::cos(turn) * pixel.y,
+                        4'000'000.25,
+                        500'000.75};
+    }
+    /// As the numbers of `text` put them.
+    explicit WorldPlace(const std::string& text) {
+        std::istringstream lines(text);
+        for (double& number : coefficients) lines >> number;
+    }
+
+    /// Upper left, upper right, lower left, lower right.
+    std::vector<Vector2d> corners() const {
+        const auto [a, d, b, e, c, f] = coefficients;
+        std::vector<Vector2d> corners;
+        for (const double row : {-0.5, 9.5})
+            for (const double column : {-0.5, 19.5})
+                corners.emplace_back(a * column + b * row + c, d * column + e * row + f);
+        return corners;
+    }
+    /// The same place, as a host would give it to a writer.
+    FormatCodecCorrelation correlation() const {
+        FormatCodecCorrelation correlation;
+        const Vector2d lowerLeft = corners()[2];
+        correlation.setOrigin({lowerLeft.x, lowerLeft.y, 0});
+        correlation.setPixelSize(pixel);
+        correlation.setRotation(turn);
+        return correlation;
+    }
+    /// Lines as a person or another program might print them.
+    std::string text() const {
+        std::string text;
+        for (const double number : coefficients) {
+            std::array<char, 64> line{};
+            std::snprintf(line.data(), line.size(), "%.10f\n", number);
+            text += line.data();
+        }
+        return text;
+    }
+
+    double turn = 0;
+    Vector2d pixel;
+    std::array<double, 6> coefficients{};
+};
+
+/// As a correlation puts them.
+std::vector<Vector2d> cornersOf(const FormatCodecCorrelation& correlation) {
+    double turn = 0;
+    correlation.getRotation(turn);
+    const Vector2d origin(correlation.getOrigin().x, correlation.getOrigin().y);
+    const double width = correlation.getPixelSize().x * correlation.getUnitScale().x * 20;
+    const double height = correlation.getPixelSize().y * correlation.getUnitScale().y * 10;
+    const Vector2d across(std::cos(turn) * width, std::sin(turn) * width);
+    const Vector2d up(-std::sin(turn) * height, std::cos(turn) * height);
+    return {origin + up, origin + up + across, origin, origin + across};
+}
+
+void expectCorners(const std::vector<Vector2d>& corners, const WorldPlace& place) {
+    const std::vector<Vector2d> expected = place.corners();
+    const double pixel = std::min(std::abs(place.pixel.x), std::abs(place.pixel.y));
+    ASSERT_EQ(corners.size(), expected.size());
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        EXPECT_LT((corners[i] - expected[i]).length(), 1e-6 * pixel) << "corner " << i;
+}
+
+/// Pixels of three sizes at every quarter turn and the turns between them in steps of 15 degrees, each with and
+/// without a mirror.
+template <class Check>
+void forEveryPlace(const Check& check) {
+    for (const double size : {0.5, 2.0, 100.0})
+        for (int degrees = 0; degrees < 360; degrees += 15)
+            for (const bool mirrored : {false, true}) {
+                SCOPED_TRACE(testing::Message() << size << " " << degrees << (mirrored ? " mirrored" : ""));
+                check(WorldPlace(size, degrees, mirrored));
+            }
+}
+
+TEST(WorldFile, IsReadAsItWasWritten) {
+    forEveryPlace([](const WorldPlace& place) {
+        const std::string text = place.text();
+        SCOPED_TRACE(text);
+        const auto read = readSideFile<FormatCodecWorldCorrelation>(text);
+        ASSERT_TRUE(read.isValid());
+        expectCorners(cornersOf(read), place);
+    });
+}
+
+TEST(WorldFile, AWrittenOneReadsBackAsItWasGiven) {
+    PngFormatCodec png;
+    const Raster pixels = Raster::noise({20, 10}, 8);
+    forEveryPlace([&](const WorldPlace& place) {
+        const ScratchFolder folder;
+        const auto writer = own(png.createWriteFile());
+        ASSERT_TRUE(writer->setFile(folder.file("a.png")));
+        const auto frame = own(writer->createFrame());
+        frame->setDimensions(10, 20);
+        frame->setDataModelKind(ColorKind::Gray);
+        frame->setDataBitsPerPixel(8);
+        frame->setFileBitsPerPixel(8);
+        const FormatCodecCorrelation given = place.correlation();
+        frame->setProperty(&given);
+        RasterIterator rows(pixels);
+        writer->writeFrame(frame.get(), &rows);
+        const Bytes written = readFile(folder.path("a.pnw"));
+        const std::string text(written.begin(), written.end());
+        SCOPED_TRACE(text);
+        expectCorners(WorldPlace(text).corners(), place);
+
+        const auto reader = own(png.openForRead(folder.file("a.png")));
+        const auto read = own(own(reader->openFrame(0))->getPropertyById(PropertyId::Correlation));
+        ASSERT_TRUE(read);
+        expectCorners(cornersOf(dynamic_cast<FormatCodecCorrelation&>(*read)), place);
+    });
 }
 
 /// The six numbers of a world file, one on each line.

@@ -2,6 +2,7 @@
 #include <geovalues.h>
 #include <xtiffio.h>
 
+#include <cmath>
 #include <numbers>
 
 #include "TiffFiles.h"
@@ -87,6 +88,10 @@ TEST_F(GeoTiff, PlacesTheImageByItsOwnTransformation) {
         {{tiePoint, doubles(TIFFTAG_GEOPIXELSCALE, {10, -30, 0})}, {{500'000, 4'003'000}, {10, -30}}},
         {{doubles(TIFFTAG_GEOTRANSMATRIX, {-2, 0, 0, 1000, 0, -3, 0, 5000, 0, 0, 0, 0, 0, 0, 0, 1})},
          {{1000, 4700}, {2, -3}, std::numbers::pi}},
+        // Sheared, each row a fifth of a pixel east of the one above it: the bottom edge stays where it is, and the
+        // left edge stands square on it with its own length, so that the top corners move 20 pixels east.
+        {{doubles(TIFFTAG_GEOTRANSMATRIX, {1, 0.2, 0, 1000, 0, -1, 0, 5000, 0, 0, 0, 0, 0, 0, 0, 1})},
+         {{1020, 4900}, {1.0, std::sqrt(1.04)}}},
     };
     for (const auto& [tags, place] : cases)
         for (const bool bigEndian : {false, true})
@@ -155,6 +160,41 @@ TEST_F(GeoTiff, ReadsTheTagsInEveryTypeThatLibtiffConverts) {
             }
 }
 
+TEST_F(GeoTiff, TagsOfDirectoryOffsetsHoldNoNumbers) {
+    // libtiff takes no IFD or IFD8 value for a number, and leaves the tag out.
+    std::vector<std::uint64_t> matrix8(matrixValues.begin(), matrixValues.end());
+    const Tags cases[] = {
+        {tiePoint, {TIFFTAG_GEOPIXELSCALE, {TIFF_IFD8, std::vector<double>{10, 30, 0}}}},
+        {tiePoint, {TIFFTAG_GEOPIXELSCALE, {TIFF_IFD8, std::vector<std::uint64_t>{10, 30, 0}}}},
+        {{TIFFTAG_GEOTIEPOINTS, {TIFF_IFD, std::vector<std::uint32_t>{0, 0, 0, 500'000, 4'000'000, 0}}}, scale},
+        {{TIFFTAG_GEOTRANSMATRIX, {TIFF_IFD8, matrix8}}},
+        {{TIFFTAG_GEOTRANSMATRIX, {TIFF_IFD, std::vector<std::uint32_t>(matrixValues.begin(), matrixValues.end())}}},
+    };
+    for (const Tags& tags : cases) {
+        SCOPED_TRACE(&tags - cases);
+        for (const bool bigEndian : {false, true})
+            EXPECT_FALSE(open(handmade(tags), bigEndian)->getPropertyById(PropertyId::Correlation));
+        const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "r"), TIFFClose);
+        ASSERT_TRUE(tiff);
+        EXPECT_FALSE(own(createGeoTiffCorrelation(tiff.get()))->isValid());
+    }
+}
+
+TEST_F(GeoTiff, AnEmptyTextOfKeysIsNone) {
+    const Tags::value_type empty{TIFFTAG_GEOASCIIPARAMS, {TIFF_ASCII, std::vector<char>{}}};
+    const Place place{{500'000, 3'997'000}, {10, 30}};
+    for (const bool bigTiff : {false, true}) {
+        SCOPED_TRACE(bigTiff);
+        Handmade stored = handmade({tiePoint, scale, keys({1, 1, 0, 1, 3072, 0, 1, 32633}), empty});
+        if (bigTiff) stored.tags.insert_or_assign(TIFFTAG_STRIPOFFSETS, 16);
+        writeFile(path, stored.file(false, bigTiff));
+        expectPlace(*as<GeoTiffCorrelation>(open()->getPropertyById(PropertyId::Correlation)), place);
+        const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "r"), TIFFClose);
+        ASSERT_TRUE(tiff);
+        expectPlace(*own(createGeoTiffCorrelation(tiff.get())), place);
+    }
+}
+
 TEST_F(GeoTiff, NamesTheCoordinateSystem) {
     const Tags::value_type citation{TIFFTAG_GEOASCIIPARAMS, {TIFF_ASCII, std::vector{'m', 'a', 'p', '|', '\0'}}};
     const std::pair<std::uint16_t, std::string> cases[] = {{32633, "WGS84 UTM zone 33N"},
@@ -181,6 +221,11 @@ TEST_F(GeoTiff, DamagedTagsGiveNoCorrelationAndNoMessage) {
         {{TIFFTAG_GEOTIEPOINTS, {TIFF_UNDEFINED, Bytes(48)}}, scale},
         {tiePoint, scale, keys({1, 1, 0, 50, 3072, 0, 1, 32633})},
         {tiePoint, scale, keys({1, 1, 0, 1, 3072, TIFFTAG_GEODOUBLEPARAMS, 9, 9})},
+        // Pixels that span nothing: no height, no width, or no pixel east or west of another.
+        {tiePoint, doubles(TIFFTAG_GEOPIXELSCALE, {10, 0, 0})},
+        {tiePoint, doubles(TIFFTAG_GEOPIXELSCALE, {0, 30, 0})},
+        {doubles(TIFFTAG_GEOTRANSMATRIX, {0, 3, 0, 1000, 0, -2, 0, 5000, 0, 0, 0, 0, 0, 0, 0, 1})},
+        {doubles(TIFFTAG_GEOTRANSMATRIX, {0.5, 2, 0, 123'456.7, 0.25, 1, 0, 9'876'543.2, 0, 0, 0, 0, 0, 0, 0, 1})},
     };
     testing::internal::CaptureStderr();
     for (const Tags& tags : cases)
