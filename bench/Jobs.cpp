@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "BareCodecs.h"
+#include "Seams.h"
 
 namespace bench {
 namespace {
@@ -76,12 +78,14 @@ public:
             addFirstView("whole", image, {image.size, Extent({}, image.size)});
         for (const ImageFile& image : {jpeg, png, tiff, wide, scan}) addFirstView("fit", image, fitted(image));
         addFirstView("screen", wide, screenAt(wide, 1, 0.5, 0.5));
+        for (const ImageFile& image : {jpeg, tiff, wide, scan}) addFirstZoomOut(image);
         for (const ImageFile& image : {jpeg, scan}) {
             addLaterViews("pan", image, false, FastQuality, RgbaLayout);
             addLaterViews("pan-bgra", image, false, FastQuality, BgraLayout);
             addLaterViews("zoom-fast", image, true, FastQuality, RgbaLayout);
             addLaterViews("zoom-smooth", image, true, SmoothQuality, RgbaLayout);
         }
+        addSeams(folder_ / "noise.png");
     }
     ~Race() { std::filesystem::remove_all(folder_); }
 
@@ -109,12 +113,14 @@ private:
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
 
+    /// `prepare`, if there is one, runs before each round of ours, and is not timed.
     static void compare(benchmark::State& state, int views, const std::function<void()>& limit,
-                        const std::function<void()>& ours) {
+                        const std::function<void()>& ours, const std::function<void()>& prepare = {}) {
         double bestLimit = std::numeric_limits<double>::max();
         double bestOurs = bestLimit;
         for ([[maybe_unused]] auto round : state) {
             bestLimit = std::min(bestLimit, millisecondsOf(limit) / views);
+            if (prepare) prepare();
             const double time = millisecondsOf(ours) / views;
             bestOurs = std::min(bestOurs, time);
             state.SetIterationTime(time / 1000);
@@ -140,7 +146,26 @@ private:
         });
     }
 
-    /// Reads screens all over an image that is connected and has been seen before.
+    /// Zooms out to half the size, right after a connect and a screen at 1:1. The reduced level is built from the
+    /// whole image then, so the limit is what the bare codec library needs to decode all of it.
+    void addFirstZoomOut(const ImageFile& image) {
+        const View first = screenAt(image, 1, 0.5, 0.5);
+        View halved = screenAt(image, 0.5, 0.5, 0.5);
+        halved.quality = SmoothQuality;
+        add("zoom-out", image, [=, this](benchmark::State& state) {
+            std::optional<Connection> connection;
+            compare(
+                state, 1, [&] { decode(image.path, Extent({}, image.size)); },
+                [&] { connection->read(halved, pixels_.data()); },
+                [&] {
+                    connection.emplace(image);
+                    connection->read(first, pixels_.data());
+                });
+        });
+    }
+
+    /// Reads screens all over an image that is connected and has been seen before, after one pass over them all has
+    /// built the reduced levels that they need.
     void addLaterViews(const std::string& job, const ImageFile& image, bool zooms, Quality quality, Layout layout) {
         std::vector<View> views;
         for (int i = 0; i < viewsPerRound; ++i) {

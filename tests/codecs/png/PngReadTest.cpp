@@ -220,9 +220,10 @@ TEST(PngRead, TheLimitsOfTextsHoldToTheByte) {
     const Bytes keyword = bytesOf("Creation Time") + Bytes{0};
     const auto inflating = [&](int bytes) { return Chunk{"zTXt", keyword + Bytes{0} + deflated(Bytes(bytes, 'a'))}; };
     const auto plain = [&](int bytes) { return Chunk{"tEXt", keyword + Bytes(bytes - keyword.size(), 'a')}; };
-    const std::pair<Chunk, std::size_t> kept[] = {{inflating(limits::pngTextBytes), limits::pngTextBytes},
-                                          {inflating(limits::pngTextBytes + 1), 0},
-                                          {plain(limits::pngChunkBytes), limits::pngChunkBytes - keyword.size()}};
+    const std::pair<Chunk, std::size_t> kept[] = {
+        {inflating(limits::pngTextBytes), limits::pngTextBytes},
+        {inflating(limits::pngTextBytes + 1), 0},
+        {plain(limits::pngChunkBytes), limits::pngChunkBytes - keyword.size()}};
     for (const auto& [chunk, length] : kept) {
         SCOPED_TRACE(chunk.data.size());
         Picture picture(Rgb, 8);
