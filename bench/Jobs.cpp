@@ -1,7 +1,9 @@
 // What a viewer asks of the module, each job beside its limit. A first view costs at least what the bare codec
 // library needs to decode it; a later view at least one copy of its pixels. The two take turns, so that a slow spell
-// of the machine meets both, and "ratio" compares their best times.
+// of the machine meets both, and "ratio" compares their best times. "memory_mib" is the most by which the module
+// made the process larger than it was before the job.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 #include <veltrane/Veltrane.h>
 
@@ -9,10 +11,13 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "BareCodecs.h"
 #include "Seams.h"
@@ -66,10 +71,12 @@ public:
         const ImageFile tiff{folder_ / "photo.tif", photo.size};
         const ImageFile wide{folder_ / "wide.tif", shrunk({24000, 8000})};
         const ImageFile scan{folder_ / "scan.tif", shrunk({14000, 10000})};
+        const ImageFile wideInLargeTiles{folder_ / "wide-512.tif", wide.size};
         writeJpeg(jpeg.path, photo);
         writePng(png.path, photo);
         writeTiledTiff(tiff.path, photo, tiff.size);
         writeTiledTiff(wide.path, photo, wide.size);
+        writeTiledTiff(wideInLargeTiles.path, photo, wide.size, 512);
         writeFaxTiff(scan.path, drawScan(photo, scan.size));
         pixels_.assign(std::size_t(4) * photo.size.x * photo.size.y, 1);
         memory_ = pixels_;
@@ -79,6 +86,7 @@ public:
         for (const ImageFile& image : {jpeg, png, tiff, wide, scan}) addFirstView("fit", image, fitted(image));
         addFirstView("screen", wide, screenAt(wide, 1, 0.5, 0.5));
         for (const ImageFile& image : {jpeg, tiff, wide, scan}) addFirstZoomOut(image);
+        for (const ImageFile& image : {wide, wideInLargeTiles}) addConnect(image);
         for (const ImageFile& image : {jpeg, scan}) {
             addLaterViews("pan", image, false, FastQuality, RgbaLayout);
             addLaterViews("pan-bgra", image, false, FastQuality, BgraLayout);
@@ -107,6 +115,23 @@ private:
         return view;
     }
 
+    /// A line of the process's status, in MiB.
+    static double statusMib(std::string_view name) {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with(name)) return std::stod(line.substr(name.size())) / 1024;
+        throw std::runtime_error("no " + std::string(name) + " in the status");
+    }
+
+    /// How much more memory the process held at most while `work` ran than before it.
+    static double growthMib(const std::function<void()>& work) {
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from the present size
+        const double before = statusMib("VmRSS:");
+        work();
+        return statusMib("VmHWM:") - before;
+    }
+
     static double millisecondsOf(const std::function<void()>& work) {
         const auto start = std::chrono::steady_clock::now();
         work();
@@ -118,14 +143,16 @@ private:
                         const std::function<void()>& ours, const std::function<void()>& prepare = {}) {
         double bestLimit = std::numeric_limits<double>::max();
         double bestOurs = bestLimit;
+        double memory = 0;
         for ([[maybe_unused]] auto round : state) {
             bestLimit = std::min(bestLimit, millisecondsOf(limit) / views);
             if (prepare) prepare();
-            const double time = millisecondsOf(ours) / views;
+            double time = 0;
+            memory = std::max(memory, growthMib([&] { time = millisecondsOf(ours) / views; }));
             bestOurs = std::min(bestOurs, time);
             state.SetIterationTime(time / 1000);
         }
-        state.counters = {{"limit_ms", bestLimit}, {"ratio", bestOurs / bestLimit}};
+        state.counters = {{"limit_ms", bestLimit}, {"ratio", bestOurs / bestLimit}, {"memory_mib", memory}};
     }
 
     template <class Run>
@@ -143,6 +170,14 @@ private:
         add(job, image, [=, this](benchmark::State& state) {
             compare(
                 state, 1, [&] { decode(image.path, decoded); }, [&] { Connection(image).read(view, pixels_.data()); });
+        });
+    }
+
+    /// Connects and disconnects. Only a file that is not read in place is decoded then, all of it.
+    void addConnect(const ImageFile& image) {
+        add("connect", image, [=](benchmark::State& state) {
+            compare(
+                state, 1, [&] { decode(image.path, Extent({}, image.size)); }, [&] { Connection{image}; });
         });
     }
 
