@@ -99,11 +99,13 @@ TEST_F(Claims, ABitmapBeyondTheLimitIsNotBlamedOnMemory) {
 }
 
 TEST_F(Claims, TheLimitsHoldToThePixel) {
-    // A TIFF frame counts 2 bytes a pixel and whole tiles: 256 MiB are 32 x 64 tiles of 256 x 256 gray pixels.
+    // A TIFF frame counts 2 bytes a gray pixel, over whole tiles and then up to a multiple of 128 pixels a side:
+    // 256 MiB are 32 x 64 tiles of 256 x 256 pixels, or 11,520 x 11,648 pixels in strips.
     const std::tuple<const char*, Bytes, Bytes> cases[] = {
         {"JPEG", arithmeticJpeg(8192, 8192), arithmeticJpeg(8192, 8193)},
         {"wide JPEG", arithmeticJpeg(16'384, 4096), arithmeticJpeg(16'384, 4097)},
         {"TIFF", repeatingTiff({8192, 16'384}, {256, 256}), repeatingTiff({8192, 16'385}, {256, 256})},
+        {"strips", repeatingTiff({11'520, 11'648}, {11'520, 16}), repeatingTiff({11'521, 11'648}, {11'521, 16})},
     };
     std::string path = scratch.path("image");
     for (const auto& [name, within, beyond] : cases) {
