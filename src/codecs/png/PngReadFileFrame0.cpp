@@ -123,8 +123,11 @@ std::vector<png_text> PngReadFileFrame0::texts() const {
     // libpng inflates a little more, as it counts the keyword too.
     std::ranges::copy_if(std::span(chunks, static_cast<std::size_t>(count)), std::back_inserter(kept),
                          [](const png_text& chunk) {
-                             return chunk.compression == PNG_TEXT_COMPRESSION_NONE ||
-                                    chunk.text_length <= std::size_t{limits::pngTextBytes};
+                             switch (chunk.compression) {
+                                 case PNG_TEXT_COMPRESSION_zTXt: return chunk.text_length <= limits::pngTextBytes;
+                                 case PNG_ITXT_COMPRESSION_zTXt: return chunk.itxt_length <= limits::pngTextBytes;
+                                 default: return true;
+                             }
                          });
     return kept;
 }
