@@ -14,8 +14,6 @@
 namespace bench {
 namespace {
 
-constexpr int tileEdge = 256;
-
 auto openFile(const std::string& path, const char* mode) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), mode), std::fclose);
     if (!file) throw std::runtime_error("cannot open " + path);
@@ -63,6 +61,9 @@ void decodeTiff(TIFF* tiff, const Orvo::Extent& region) {
         for (int y = 0; y <= region.max.y; ++y) TIFFReadScanline(tiff, pixels.data(), y, 0);
         return;
     }
+    std::uint32_t edge = 0;
+    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &edge);
+    const int tileEdge = static_cast<int>(edge);
     for (int y = region.min.y / tileEdge; y <= region.max.y / tileEdge; ++y)
         for (int x = region.min.x / tileEdge; x <= region.max.x / tileEdge; ++x)
             TIFFReadTile(tiff, pixels.data(), x * tileEdge, y * tileEdge, 0, 0);
@@ -106,7 +107,7 @@ void writePng(const std::string& path, const Picture& photo) {
     png_destroy_write_struct(&png, &info);
 }
 
-void writeTiledTiff(const std::string& path, const Picture& photo, const Orvo::Vector2i& size) {
+void writeTiledTiff(const std::string& path, const Picture& photo, const Orvo::Vector2i& size, int tileEdge) {
     const auto tiff = openTiff(path, "w");
     setFields(tiff.get(), {{TIFFTAG_IMAGEWIDTH, size.x},
                            {TIFFTAG_IMAGELENGTH, size.y},

@@ -9,8 +9,8 @@ namespace bench {
 
 void writeJpeg(const std::string& path, const Picture& photo);
 void writePng(const std::string& path, const Picture& photo);
-/// LZW tiles of 256 pixels a side, the photograph repeated to fill `size`.
-void writeTiledTiff(const std::string& path, const Picture& photo, const Orvo::Vector2i& size);
+/// LZW tiles of `tileEdge` pixels a side, the photograph repeated to fill `size`.
+void writeTiledTiff(const std::string& path, const Picture& photo, const Orvo::Vector2i& size, int tileEdge = 256);
 /// One Group 4 strip.
 void writeFaxTiff(const std::string& path, const Picture& scan);
 

@@ -1,7 +1,9 @@
 // What a viewer asks of the module, each job beside its limit. A first view costs at least what the bare codec
 // library needs to decode it; a later view at least one copy of its pixels. The two take turns, so that a slow spell
-// of the machine meets both, and "ratio" compares their best times.
+// of the machine meets both, and "ratio" compares their best times. "memory_mib" is the most by which the module
+// made the process larger than it was before the job.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 #include <veltrane/Veltrane.h>
 
@@ -9,11 +11,16 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "BareCodecs.h"
+#include "Seams.h"
 
 namespace bench {
 namespace {
@@ -64,10 +71,12 @@ public:
         const ImageFile tiff{folder_ / "photo.tif", photo.size};
         const ImageFile wide{folder_ / "wide.tif", shrunk({24000, 8000})};
         const ImageFile scan{folder_ / "scan.tif", shrunk({14000, 10000})};
+        const ImageFile wideInLargeTiles{folder_ / "wide-512.tif", wide.size};
         writeJpeg(jpeg.path, photo);
         writePng(png.path, photo);
         writeTiledTiff(tiff.path, photo, tiff.size);
         writeTiledTiff(wide.path, photo, wide.size);
+        writeTiledTiff(wideInLargeTiles.path, photo, wide.size, 512);
         writeFaxTiff(scan.path, drawScan(photo, scan.size));
         pixels_.assign(std::size_t(4) * photo.size.x * photo.size.y, 1);
         memory_ = pixels_;
@@ -76,12 +85,15 @@ public:
             addFirstView("whole", image, {image.size, Extent({}, image.size)});
         for (const ImageFile& image : {jpeg, png, tiff, wide, scan}) addFirstView("fit", image, fitted(image));
         addFirstView("screen", wide, screenAt(wide, 1, 0.5, 0.5));
+        for (const ImageFile& image : {jpeg, tiff, wide, scan}) addFirstZoomOut(image);
+        for (const ImageFile& image : {wide, wideInLargeTiles}) addConnect(image);
         for (const ImageFile& image : {jpeg, scan}) {
             addLaterViews("pan", image, false, FastQuality, RgbaLayout);
             addLaterViews("pan-bgra", image, false, FastQuality, BgraLayout);
             addLaterViews("zoom-fast", image, true, FastQuality, RgbaLayout);
             addLaterViews("zoom-smooth", image, true, SmoothQuality, RgbaLayout);
         }
+        addSeams(folder_ / "noise.png");
     }
     ~Race() { std::filesystem::remove_all(folder_); }
 
@@ -103,23 +115,44 @@ private:
         return view;
     }
 
+    /// A line of the process's status, in MiB.
+    static double statusMib(std::string_view name) {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with(name)) return std::stod(line.substr(name.size())) / 1024;
+        throw std::runtime_error("no " + std::string(name) + " in the status");
+    }
+
+    /// How much more memory the process held at most while `work` ran than before it.
+    static double growthMib(const std::function<void()>& work) {
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from the present size
+        const double before = statusMib("VmRSS:");
+        work();
+        return statusMib("VmHWM:") - before;
+    }
+
     static double millisecondsOf(const std::function<void()>& work) {
         const auto start = std::chrono::steady_clock::now();
         work();
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
 
+    /// `prepare`, if there is one, runs before each round of ours, and is not timed.
     static void compare(benchmark::State& state, int views, const std::function<void()>& limit,
-                        const std::function<void()>& ours) {
+                        const std::function<void()>& ours, const std::function<void()>& prepare = {}) {
         double bestLimit = std::numeric_limits<double>::max();
         double bestOurs = bestLimit;
+        double memory = 0;
         for ([[maybe_unused]] auto round : state) {
             bestLimit = std::min(bestLimit, millisecondsOf(limit) / views);
-            const double time = millisecondsOf(ours) / views;
+            if (prepare) prepare();
+            double time = 0;
+            memory = std::max(memory, growthMib([&] { time = millisecondsOf(ours) / views; }));
             bestOurs = std::min(bestOurs, time);
             state.SetIterationTime(time / 1000);
         }
-        state.counters = {{"limit_ms", bestLimit}, {"ratio", bestOurs / bestLimit}};
+        state.counters = {{"limit_ms", bestLimit}, {"ratio", bestOurs / bestLimit}, {"memory_mib", memory}};
     }
 
     template <class Run>
@@ -140,7 +173,34 @@ private:
         });
     }
 
-    /// Reads screens all over an image that is connected and has been seen before.
+    /// Connects and disconnects. Only a file that is not read in place is decoded then, all of it.
+    void addConnect(const ImageFile& image) {
+        add("connect", image, [=](benchmark::State& state) {
+            compare(
+                state, 1, [&] { decode(image.path, Extent({}, image.size)); }, [&] { Connection{image}; });
+        });
+    }
+
+    /// Zooms out to half the size, right after a connect and a screen at 1:1. The reduced level is built from the
+    /// whole image then, so the limit is what the bare codec library needs to decode all of it.
+    void addFirstZoomOut(const ImageFile& image) {
+        const View first = screenAt(image, 1, 0.5, 0.5);
+        View halved = screenAt(image, 0.5, 0.5, 0.5);
+        halved.quality = SmoothQuality;
+        add("zoom-out", image, [=, this](benchmark::State& state) {
+            std::optional<Connection> connection;
+            compare(
+                state, 1, [&] { decode(image.path, Extent({}, image.size)); },
+                [&] { connection->read(halved, pixels_.data()); },
+                [&] {
+                    connection.emplace(image);
+                    connection->read(first, pixels_.data());
+                });
+        });
+    }
+
+    /// Reads screens all over an image that is connected and has been seen before, after one pass over them all has
+    /// built the reduced levels that they need.
     void addLaterViews(const std::string& job, const ImageFile& image, bool zooms, Quality quality, Layout layout) {
         std::vector<View> views;
         for (int i = 0; i < viewsPerRound; ++i) {

@@ -45,7 +45,11 @@ protected:
 /// A host's source of bytes that can start over, for the bitmap functions.
 class ORVO_API IStream : public IUnknown {
 public:
-    /// Delivers up to `size` bytes and stores their number. Any status but 0 and Veltrane::EndOfStream is a failure.
+    /// Delivers up to `size` bytes and stores their number; a number larger than `size` is a failure. A PNG is read
+    /// from where the stream stands, by the number alone: the status is not looked at, and fewer bytes than asked for
+    /// end the data. Any other image is first copied from the start, and there any status but 0 and
+    /// Veltrane::EndOfStream fails the call, before the bytes that came with it are used; Veltrane::EndOfStream, or
+    /// fewer bytes than asked for, ends the copy.
     virtual long Read(void* buffer, std::uint32_t size, std::uint32_t* bytesRead) = 0;
     /// Moves to `offset` and stores the new position. The module only ever goes back to the start.
     virtual long Seek(std::int64_t offset, int origin, std::uint64_t* position) = 0;

@@ -25,10 +25,12 @@ inline constexpr std::int64_t bitmapBytes = 0xFFFF'FFFF;
 /// The bytes of a world file or a ".tab" file.
 inline constexpr int sideFileText = 1 << 20;
 
-/// The bytes of one PNG chunk that is read into memory. Image data and unknown chunks are not.
+/// The bytes of a PNG text chunk, which is read into memory whole; a longer one refuses its file. Nothing else that
+/// is read into memory can be as long: the image data are read in pieces, and unknown chunks are skipped.
 inline constexpr int pngChunkBytes = 16 << 20;
 
-/// The text chunks of a PNG, and the bytes that a compressed one may inflate to. Those beyond are left out.
+/// The text chunks of a PNG, and the bytes that the text of a compressed one may inflate to, its keyword not counted.
+/// Those beyond are left out.
 inline constexpr int pngTexts = 128;
 inline constexpr int pngTextBytes = 1 << 20;
 

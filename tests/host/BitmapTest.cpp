@@ -32,7 +32,7 @@ public:
         *bytesRead = std::min<std::size_t>(size, bytes_.size() - position_);
         std::memcpy(buffer, bytes_.data() + position_, *bytesRead);
         position_ += *bytesRead;
-        return *bytesRead < size ? statusAtEnd : Success;
+        return *bytesRead < size ? statusAtEnd : statusWithBytes;
     }
     long Seek(std::int64_t offset, int /*origin*/, std::uint64_t* position) override {
         if (seekStatus == Success) *position = position_ = offset;
@@ -41,6 +41,7 @@ public:
 
     bool offersStream = true;
     long statusAtEnd = EndOfStream;
+    long statusWithBytes = Success;  ///< of a read that delivers all that was asked for
     long seekStatus = Success;
     int overstatements = 0;  ///< reads after the end that claim one byte more than was asked for
 
@@ -220,6 +221,19 @@ TEST_F(Bitmaps, AStreamsFailureIsPassedOn) {
     for (IUnknown* object : std::initializer_list<IUnknown*>{&broken, &none, nullptr})
         EXPECT_EQ(CreateBitmap(bitmap, object, false), Failure);
     EXPECT_EQ(bitmap, nullptr);
+}
+
+TEST_F(Bitmaps, OnlyTheCopyOfAStreamLooksAtTheStatusOfEachRead) {
+    const Raster picture = Raster::opaqueNoise({33, 20});
+    for (const char* format : {"PNG", "JPEG"}) {
+        SCOPED_TRACE(format);
+        Stream failing(encoded(format, picture));
+        failing.statusWithBytes = failing.statusAtEnd = Failure;
+        EXPECT_EQ(CreateBitmap(bitmap, &failing, false), format == std::string("PNG") ? Success : Failure);
+        if (bitmap) {
+            EXPECT_EQ(take(), colored(picture, swapped));
+        }
+    }
 }
 
 TEST_F(Bitmaps, AStreamThatClaimsMoreThanItWasAskedForIsNotBelieved) {

@@ -23,9 +23,13 @@ Bytes bmp(const Vector2i& size) {
 }
 
 /// A gray picture in arithmetic coding. It ends properly, and its one scan has no data.
-Bytes arithmeticJpeg(unsigned side) {
+Bytes arithmeticJpeg(unsigned width, unsigned height) {
     return Bytes{0xFF, 0xD8, 0xFF, 0xDB, 0, 67, 0} + Bytes(64, 1) + Bytes{0xFF, 0xC9, 0, 11, 8} +
-           bigEndian(2, {side, side}) + Bytes{1, 1, 0x11, 0, 0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 63, 0, 0xFF, 0xD9};
+           bigEndian(2, {height, width}) + Bytes{1, 1, 0x11, 0, 0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 63, 0, 0xFF, 0xD9};
+}
+
+Bytes arithmeticJpeg(unsigned side) {
+    return arithmeticJpeg(side, side);
 }
 
 /// A gray picture whose tiles, or strips if they are as wide as it is, all name the same place.
@@ -34,7 +38,7 @@ Bytes repeatingTiff(const Vector2i& size, const Vector2i& block, std::uint32_t o
                               {TIFFTAG_IMAGELENGTH, size.y},
                               {TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE}});
     tiff.pixels = deflated(Bytes(block.x * block.y));
-    const std::size_t count = size.x / block.x * (size.y / block.y);
+    const std::size_t count = (size.x + block.x - 1) / block.x * ((size.y + block.y - 1) / block.y);
     const Handmade::Tag offsets(TIFF_LONG, std::vector(count, offset));
     const Handmade::Tag lengths(TIFF_LONG, std::vector<std::uint32_t>(count, tiff.pixels.size()));
     tiff.tags.erase(TIFFTAG_STRIPOFFSETS);
@@ -92,6 +96,25 @@ TEST_F(Claims, ABitmapBeyondTheLimitIsNotBlamedOnMemory) {
     writeFile(path, arithmeticJpeg(65'500));
     HBITMAP bitmap = nullptr;
     EXPECT_EQ(CreateBitmap(bitmap, path.data(), true), Failure);
+}
+
+TEST_F(Claims, TheLimitsHoldToThePixel) {
+    // A TIFF frame counts 2 bytes a gray pixel, over whole tiles and then up to a multiple of 128 pixels a side:
+    // 256 MiB are 32 x 64 tiles of 256 x 256 pixels, or 11,520 x 11,648 pixels in strips.
+    const std::tuple<const char*, Bytes, Bytes> cases[] = {
+        {"JPEG", arithmeticJpeg(8192, 8192), arithmeticJpeg(8192, 8193)},
+        {"wide JPEG", arithmeticJpeg(16'384, 4096), arithmeticJpeg(16'384, 4097)},
+        {"TIFF", repeatingTiff({8192, 16'384}, {256, 256}), repeatingTiff({8192, 16'385}, {256, 256})},
+        {"strips", repeatingTiff({11'520, 11'648}, {11'520, 16}), repeatingTiff({11'521, 11'648}, {11'521, 16})},
+    };
+    std::string path = scratch.path("image");
+    for (const auto& [name, within, beyond] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(view(*connect(within), {.region = {50, 50}}));
+        writeFile(path, beyond);
+        ImagePipe* pipe = nullptr;
+        EXPECT_EQ(Connect(path.data(), pipe), Failure);
+    }
 }
 
 TEST_F(Claims, ModestOnesOfTheSameMakeAreHonoured) {

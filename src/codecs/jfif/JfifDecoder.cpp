@@ -78,7 +78,8 @@ void JfifDecoder::readComment() {
 void JfifDecoder::checkLimits() const {
     const std::int64_t columns = jpeg_.image_width;
     const std::int64_t rows = jpeg_.image_height;
-    const std::int64_t rowsReached = std::int64_t{jpeg_.input_iMCU_row} * jpeg_.max_v_samp_factor * DCTSIZE;
+    // The rows that it holds once the next row of blocks is in, so that the last one is counted too.
+    const std::int64_t rowsReached = (std::int64_t{jpeg_.input_iMCU_row} + 1) * jpeg_.max_v_samp_factor * DCTSIZE;
     const std::int64_t allowed = std::max(limits::jpegPaddedPixels, source_.bytesRead() * limits::jpegPixelsPerByte);
     if (std::min(rowsReached, rows) * columns > allowed) failAsCorrupt();
 

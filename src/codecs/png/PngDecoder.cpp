@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <string_view>
 #include <utility>
 
 #include "core/Limits.h"
@@ -13,9 +14,21 @@ constexpr png_fixed_point screenGamma = 220000;     // 2.2
 constexpr png_uint_32 gammaChunkType = 0x67414D41;  // "gAMA"
 constexpr int imageDataReadBytes = 64 << 10;
 
+/// What libpng adds to a text chunk that it keeps: a terminator, and the terminators of its copy.
+constexpr int textChunkExtraBytes = 4;
+
+/// What libpng puts before and after an inflated text: the longest keyword, its terminator, the method and the text's
+/// terminator. The text itself is measured when it is taken.
+constexpr int inflatedTextExtraBytes = 79 + 3;
+
 /// libpng allocates and clears as much as a chunk claims to hold before it reads any of it.
 png_voidp allocateWithinLimit(png_structp, png_alloc_size_t size) {
-    return size <= limits::pngChunkBytes ? std::malloc(size) : nullptr;
+    return size <= limits::pngChunkBytes + textChunkExtraBytes ? std::malloc(size) : nullptr;
+}
+
+bool isTextChunk(const png_byte* type) {
+    const std::string_view name(reinterpret_cast<const char*>(type), 4);
+    return name == "tEXt" || name == "zTXt" || name == "iTXt";
 }
 
 // The widest row must pass too.
@@ -43,7 +56,7 @@ PngDecoder::PngDecoder(DataStreamInterface& stream) : PngDecoder() {
     png_set_read_fn(png_, this, pngStreamRead);
     png_set_compression_buffer_size(png_, imageDataReadBytes);
     png_set_user_limits(png_, limits::frameSide, limits::frameSide);
-    png_set_chunk_malloc_max(png_, limits::pngTextBytes);
+    png_set_chunk_malloc_max(png_, limits::pngTextBytes + inflatedTextExtraBytes);
     png_set_chunk_cache_max(png_, limits::pngTexts + 2);  // libpng keeps two fewer than it is told
     skipUnusedChunks(png_);
 }
@@ -55,6 +68,7 @@ PngDecoder::~PngDecoder() {
 void PngDecoder::pngStreamRead(png_structp png, png_bytep bytes, std::size_t size) {
     auto& decoder = *static_cast<PngDecoder*>(png_get_io_ptr(png));
     if (png_get_io_chunk_type(png) == gammaChunkType) decoder.sawGammaChunk_ = true;
+    const png_bytep start = bytes;
     for (int missing = static_cast<int>(size); missing > 0;) {
         int count = 0;
         decoder.stream_->read(missing, bytes, &count);
@@ -62,6 +76,11 @@ void PngDecoder::pngStreamRead(png_structp png, png_bytep bytes, std::size_t siz
         bytes += count;
         missing -= count;
     }
+    // A chunk's length and type. libpng reads a text chunk into memory whole, however long it claims to be.
+    constexpr std::size_t chunkHeaderBytes = 8;
+    if (png_get_io_state(png) == (PNG_IO_READING | PNG_IO_CHUNK_HDR) && size == chunkHeaderBytes &&
+        isTextChunk(start + 4) && png_get_uint_32(start) > png_uint_32{limits::pngChunkBytes})
+        png_error(png, "A text chunk is too long");
 }
 
 void PngDecoder::readHeader() {

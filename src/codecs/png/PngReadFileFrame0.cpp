@@ -1,11 +1,13 @@
 #include "codecs/png/PngReadFileFrame0.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "codecs/BuiltInCodec.h"
 #include "codecs/png/PngCustomProperties.h"
 #include "codecs/png/PngProperties.h"
 #include "codecs/png/PngRowIterators.h"
+#include "core/Limits.h"
 #include "core/Ownership.h"
 
 namespace Orvo {
@@ -114,10 +116,20 @@ std::span<const png_color> PngReadFileFrame0::palette() const {
     return {entries, static_cast<std::size_t>(count)};
 }
 
-std::span<const png_text> PngReadFileFrame0::texts() const {
+std::vector<png_text> PngReadFileFrame0::texts() const {
     png_textp chunks = nullptr;
     const int count = png_get_text(decoder_.png(), decoder_.info(), &chunks, nullptr);
-    return {chunks, static_cast<std::size_t>(count)};
+    std::vector<png_text> kept;
+    // libpng inflates a little more, as it counts the keyword too.
+    std::ranges::copy_if(std::span(chunks, static_cast<std::size_t>(count)), std::back_inserter(kept),
+                         [](const png_text& chunk) {
+                             switch (chunk.compression) {
+                                 case PNG_TEXT_COMPRESSION_zTXt: return chunk.text_length <= limits::pngTextBytes;
+                                 case PNG_ITXT_COMPRESSION_zTXt: return chunk.itxt_length <= limits::pngTextBytes;
+                                 default: return true;
+                             }
+                         });
+    return kept;
 }
 
 }  // namespace Orvo

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "codecs/correlation/CorrelationSet.h"
 #include "codecs/png/PngDecoder.h"
@@ -35,7 +36,8 @@ public:
 
 private:
     std::span<const png_color> palette() const;
-    std::span<const png_text> texts() const;
+    /// The texts that libpng kept, less those that inflated beyond the limit.
+    std::vector<png_text> texts() const;
     std::unique_ptr<PngPropertySetIterator> properties() const;
     FormatCodecPropertyInterface* customProperty(PngCustomIndex index) const;
 

@@ -215,5 +215,32 @@ TEST(PngRead, TextsBeyondTheLimitsAreLeftOut) {
     EXPECT_EQ(readFrame(*png.frame), expectedPixels(picture));
 }
 
+TEST(PngRead, TheLimitsOfTextsHoldToTheByte) {
+    // The longest of the keywords, which is not counted.
+    const Bytes keyword = bytesOf("Creation Time") + Bytes{0};
+    const auto inflating = [&](int bytes) { return Chunk{"zTXt", keyword + Bytes{0} + deflated(Bytes(bytes, 'a'))}; };
+    const auto plain = [&](int bytes) { return Chunk{"tEXt", keyword + Bytes(bytes - keyword.size(), 'a')}; };
+    const std::pair<Chunk, std::size_t> kept[] = {
+        {inflating(limits::pngTextBytes), limits::pngTextBytes},
+        {inflating(limits::pngTextBytes + 1), 0},
+        {plain(limits::pngChunkBytes), limits::pngChunkBytes - keyword.size()}};
+    for (const auto& [chunk, length] : kept) {
+        SCOPED_TRACE(chunk.data.size());
+        Picture picture(Rgb, 8);
+        picture.chunks = {chunk};
+        const Opened png(picture.file());
+        const auto texts = own(png.frame->getProperties());
+        EXPECT_EQ(texts->getCount(), length > 0 ? 1 : 0);
+        for (const auto& text : texts->items()) {
+            StringBuffer value;
+            dynamic_cast<const FormatCodecStringProperty&>(*text).getValue(value);
+            EXPECT_EQ(value.text().size(), length);
+        }
+    }
+    Picture picture(Rgb, 8);
+    picture.chunks = {plain(limits::pngChunkBytes + 1)};
+    EXPECT_TRUE(failsAsCorrupt([&] { Opened{picture.file()}; }));
+}
+
 }  // namespace
 }  // namespace Orvo::test
