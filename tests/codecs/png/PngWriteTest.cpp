@@ -288,5 +288,94 @@ TEST(PngWrite, RowsBeyondTheFrameAreCutOff) {
     EXPECT_EQ(readFrame(*Opened(Draft(ColorKind::Gray, 8, 8).write(pixels)).frame), pixels.cut({0, 0}, size));
 }
 
+/// The tRNS chunk as libpng reads it: the alphas of a palette's entries, or the key's samples.
+struct KeyOrAlphas {
+    bool operator==(const KeyOrAlphas&) const = default;
+
+    Bytes alphas;
+    std::vector<unsigned> key;
+};
+
+void PrintTo(const KeyOrAlphas& chunk, std::ostream* out) {
+    *out << testing::PrintToString(std::pair(chunk.alphas, chunk.key));
+}
+
+std::optional<KeyOrAlphas> transparencyOf(const Bytes& file) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    MemoryStream stream(file);
+    png_set_read_fn(png, &stream, [](png_structp from, png_bytep bytes, std::size_t count) {
+        int read = 0;
+        static_cast<MemoryStream*>(png_get_io_ptr(from))->read(static_cast<int>(count), bytes, &read);
+    });
+    png_read_info(png, info);
+    std::optional<KeyOrAlphas> found;
+    png_bytep alphas = nullptr;
+    int count = 0;
+    png_color_16p key = nullptr;
+    if (png_get_tRNS(png, info, &alphas, &count, &key) != 0) {
+        found.emplace();
+        if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE)
+            found->alphas.assign(alphas, alphas + count);
+        else if (png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY)
+            found->key = {key->gray};
+        else
+            found->key = {key->red, key->green, key->blue};
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return found;
+}
+
+TEST(PngWrite, APlainTransparencyIsWrittenAsTheCodecsOwnOrRefused) {
+    using enum ColorKind;
+    using enum TransparencyKind;
+    Bytes grayAlphas(256, 255);
+    grayAlphas[77] = 0;
+    Bytes bitAlphas(256, 255);
+    bitAlphas[1] = 0;
+    Bytes paletteAlphas(256);
+    for (int i = 0; i < 256; ++i) paletteAlphas[i] = static_cast<std::uint8_t>(255 - i);
+    const Bytes key{10, 20, 30};
+    const auto fill = [&](FormatCodecTransparency& transparency, ColorKind frameKind) {
+        transparency.setKeyColors(1, key.data());
+        transparency.setGrayAlphaTable((frameKind == Bitonal ? bitAlphas : grayAlphas).data());
+        transparency.setPaletteAlphaTable(paletteAlphas.data());
+    };
+    struct Case {
+        ColorKind kind;
+        int dataBits, fileBits;
+        TransparencyKind transparency;
+        std::optional<KeyOrAlphas> written;  ///< nothing where the frame refuses it
+    };
+    const Case cases[] = {
+        {Rgb, 32, 24, KeyColors, KeyOrAlphas{{}, {10, 20, 30}}},
+        {Gray, 8, 8, GrayAlpha, KeyOrAlphas{{}, {77}}},
+        {Bitonal, 1, 1, GrayAlpha, KeyOrAlphas{{}, {1}}},
+        {Palette, 8, 4, PaletteAlpha, KeyOrAlphas{Bytes(paletteAlphas.begin(), paletteAlphas.begin() + 16), {}}},
+        {Gray, 8, 8, KeyColors, std::nullopt},
+        {Rgb, 32, 24, GrayAlpha, std::nullopt},
+        {Palette, 8, 8, GrayAlpha, std::nullopt},
+        {Palette, 8, 8, AlphaChannel, std::nullopt},
+        {Gray, 8, 8, AlphaChannel, std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::tuple(int(c.kind), c.fileBits, int(c.transparency))));
+        const Raster pixels =
+            Raster::noise(size, c.dataBits, 1, c.kind == Palette ? 0x0F : ~0ULL, c.dataBits == 32 ? 0xFF000000 : 0);
+        Draft plain(c.kind, c.dataBits, c.fileBits);
+        FormatCodecTransparency given(c.transparency);
+        fill(given, c.kind);
+        EXPECT_EQ(plain.frame->setProperty(&given), c.written.has_value());
+        const Bytes file = plain.write(pixels);
+        EXPECT_EQ(transparencyOf(file), c.written);
+        if (!c.written) continue;
+
+        Draft reference(c.kind, c.dataBits, c.fileBits);
+        const auto created = as<FormatCodecTransparency>(reference.frame->createProperty(PropertyId::Transparency));
+        fill(*created, c.kind);
+        EXPECT_TRUE(reference.frame->setProperty(created.get()));
+        EXPECT_EQ(reference.write(pixels), file);
+    }
+}
+
 }  // namespace
 }  // namespace Orvo::test
