@@ -107,6 +107,7 @@ bool PngWriteFileFrame::hasAttributes() const {
 
 void PngWriteFileFrame::checkWritable() const {
     if (!hasAttributes()) refuseUnset();
+    checkRowsTaken(pngWritableRows, colorKind_, dataBits_);
     const PngRowFormat rows = format();
     if (colorKind_ == ColorKind::Palette) checkPaletteFits(paletteSize_, rows.bitDepth());
 }

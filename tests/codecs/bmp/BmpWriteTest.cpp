@@ -209,8 +209,8 @@ TEST_F(BmpWrite, ADepthMustSuitTheColourKind) {
 
 TEST_F(BmpWrite, ARefusedFrameLeavesTheWriterUsable) {
     const Raster raster({2, 2}, 32);
-    start(raster.size, Bitonal, 1);
-    EXPECT_TRUE(refuses(raster, ParametersMismatch));
+    start(raster.size, Bitonal, 1, Bytes(3));
+    EXPECT_TRUE(refuses(raster, ParametersMismatch)) << "a palette of one colour";
     start(raster.size, Palette, 2, Bytes(5 * 3));
     EXPECT_TRUE(refuses(raster, ParametersMismatch));
     start(raster.size, Rgb, 24, Bytes(3));

@@ -117,13 +117,18 @@ TEST(PngWrite, WhatPngCannotHoldIsRefusedBeforeTheDisk) {
         EXPECT_TRUE(codec.canWriteImage(model, 1, 1)) << int(model.colorKind()) << ' ' << model.bitsPerPixel();
     EXPECT_FALSE(codec.canWriteImage(RgbModel(24), 0, 1) || codec.canWriteImage(RgbModel(24), 1, 0));
 
+    // Rows that no file of the kind holds, and depths that no file of the rows has.
     struct Case {
         ColorKind kind;
         int dataBits, fileBits;
+        FormatCodecException::Code code = FormatCodecException::InvalidBitsPerPixel;
     };
-    const Case cases[] = {{Gray, 16, 16},  {Gray, 16, 8},   {Rgb, 64, 32},    {Rgb, 24, 24},  {Bitonal, 8, 1},
-                          {Bitonal, 1, 8}, {Bitonal, 1, 2}, {Palette, 32, 8}, {Gray, 8, 3},   {Gray, 8, 0},
-                          {Rgb, 32, 4},    {Rgb, 32, 0},    {Rgb, 32, -248},  {Palette, 8, 5}};
+    constexpr auto unfit = FormatCodecException::ParametersMismatch;
+    const Case cases[] = {{Gray, 16, 16, unfit}, {Gray, 16, 8, unfit},   {Rgb, 64, 32, unfit},
+                          {Rgb, 24, 24, unfit},  {Bitonal, 8, 1, unfit}, {Palette, 32, 8, unfit},
+                          {Bitonal, 1, 8},       {Bitonal, 1, 2},        {Gray, 8, 3},
+                          {Gray, 8, 0},          {Rgb, 32, 4},           {Rgb, 32, 0},
+                          {Rgb, 32, -248},       {Palette, 8, 5}};
     const ScratchFolder folder;
     writeFile(folder.path("a.png"), "old");
     for (const Case& c : cases) {
@@ -133,8 +138,7 @@ TEST(PngWrite, WhatPngCannotHoldIsRefusedBeforeTheDisk) {
         const auto placed = as<FormatCodecCorrelation>(draft.frame->createProperty(PropertyId::Correlation));
         placed->setOrigin({100, 200, 0});
         draft.frame->setProperty(placed.get());
-        EXPECT_TRUE(throws<FormatCodecException>(FormatCodecException::InvalidBitsPerPixel,
-                                                 [&] { draft.write(Raster(size, 64)); }));
+        EXPECT_TRUE(throws<FormatCodecException>(c.code, [&] { draft.write(Raster(size, 64)); }));
     }
     FileDraft noPalette(folder.file("a.png"), size);
     describe(*noPalette.frame, Palette, 8, 8, size);
