@@ -58,7 +58,9 @@ public:
 
     /// Looks at the file without building a reader. `locator` may be null.
     virtual ProbeAnswer identifyFile(const FileSpecifier& file, SideFileLocator* locator) = 0;
-    /// Whether an image of that format and size can be written.
+    /// Whether an image of that format and size can be written: the model's data type is that of the rows that the
+    /// writer receives, its bits in use those of a pixel in the file. A built-in writer refuses a frame so described
+    /// that this answers false for, before it touches the disk.
     virtual bool canWriteImage(const DataModel& model, int rows, int columns) = 0;
     /// A reader whose side files are found through `locator`.
     virtual ReadImageFileInterface* openForReadWithLocator(const FileSpecifier& file, SideFileLocator* locator) = 0;

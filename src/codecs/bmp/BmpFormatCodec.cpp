@@ -68,8 +68,7 @@ bool BmpFormatCodec::canWriteImage(const DataModel& model, int rows, int columns
     if (rows < 1 || rows > longestWritableSide || columns < 1 || columns > longestWritableSide) return false;
     const int bits = model.bitsUsed();
     const int paletteEntries = bits <= 8 ? 1 << bits : 0;
-    return isBmpDepthOf(model.colorKind(), bits) && model.dataType() == bmpDataType(bits) &&
-           bmpFileFits(columns, rows, bits, paletteEntries);
+    return writesModel(bmpWritableRows, model) && bmpFileFits(columns, rows, bits, paletteEntries);
 }
 
 WriteImageFileInterface* BmpFormatCodec::createWriteFile() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "codecs/WritableRows.h"
 #include "core/Bytes.h"
 
 namespace Orvo {
@@ -74,20 +75,17 @@ constexpr DataType bmpDataType(int bitsPerPixel) {
     return bitsPerPixel == 1 ? DataType::Bits1 : bitsPerPixel <= 8 ? DataType::Bits8 : DataType::Bits32;
 }
 
-/// Whether palette and gray frames can be written with that depth.
-constexpr bool isBmpIndexDepth(int bitsPerPixel) {
-    return bitsPerPixel == 2 || bitsPerPixel == 4 || bitsPerPixel == 8;
-}
+/// The rows that the writer takes, and the depths that it stores them with. A palette of one or two colours fits a
+/// file of 1 bit, as the reader delivers such a file; gray levels need at least the four of 2 bits.
+inline constexpr WritableRows bmpWritableRows[] = {{ColorKind::Rgb, 32, fileDepths({24, 32})},
+                                                   {ColorKind::Palette, 8, fileDepths({1, 2, 4, 8})},
+                                                   {ColorKind::Gray, 8, fileDepths({2, 4, 8})},
+                                                   {ColorKind::Bitonal, 1, fileDepths({1})}};
 
 /// Whether frames of that kind can be written with that depth.
 constexpr bool isBmpDepthOf(ColorKind kind, int bitsPerPixel) {
-    switch (kind) {
-        case ColorKind::Rgb: return bitsPerPixel == 24 || bitsPerPixel == 32;
-        case ColorKind::Palette:
-        case ColorKind::Gray: return isBmpIndexDepth(bitsPerPixel);
-        case ColorKind::Bitonal: return bitsPerPixel == 1;
-        default: return false;
-    }
+    const WritableRows* rows = findWritableRows(bmpWritableRows, kind, 0);
+    return rows && rows->makes(bitsPerPixel);
 }
 
 }  // namespace Orvo

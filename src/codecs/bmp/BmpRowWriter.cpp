@@ -19,6 +19,12 @@ void pack1(std::uint8_t* target, const std::uint8_t* source, int count) {
     if (const int rest = count % 8) target[count / 8] = source[count / 8] & 0xFF00 >> rest;
 }
 
+/// One index a byte, of which the lowest bit is kept, the first pixel in the top bit.
+void packIndices1(std::uint8_t* target, const std::uint8_t* source, int count) {
+    std::fill_n(target, divideRoundingUp(count, 8), 0);
+    for (int x = 0; x < count; ++x) target[x / 8] |= (source[x] & 1) << (7 - x % 8);
+}
+
 /// Unlike the other depths, this one has its first pixel in the lowest bits.
 void pack2(std::uint8_t* target, const std::uint8_t* source, int count) {
     std::fill_n(target, divideRoundingUp(count, 4), 0);
@@ -42,9 +48,9 @@ void packColors(std::uint8_t* target, const std::uint8_t* source, int count) {
     }
 }
 
-Packer packerOf(int bitsPerPixel) {
+Packer packerOf(int bitsPerPixel, int rowBits) {
     switch (bitsPerPixel) {
-        case 1: return pack1;
+        case 1: return rowBits == 1 ? pack1 : packIndices1;
         case 2: return pack2;
         case 4: return pack4;
         case 8: return pack8;
@@ -55,9 +61,9 @@ Packer packerOf(int bitsPerPixel) {
 
 }  // namespace
 
-void writeBmpRows(os::File& file, const BmpHeader& header, RowIteratorInterface& rows, bool levels) {
+void writeBmpRows(os::File& file, const BmpHeader& header, RowIteratorInterface& rows, int rowBits, bool levels) {
     const int rowBytes = rows.getRowBytes();
-    const Packer pack = packerOf(header.bitsPerPixel);
+    const Packer pack = packerOf(header.bitsPerPixel, rowBits);
     const int levelShift = levels && header.bitsPerPixel < 8 ? 8 - header.bitsPerPixel : 0;
     const std::int64_t stride = bmpStride(header.width, header.bitsPerPixel);
     const auto blockRows = std::clamp<std::int64_t>(bmpBlockBytes / stride, 1, header.height);

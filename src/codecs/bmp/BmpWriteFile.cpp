@@ -24,7 +24,7 @@ int BmpWriteFile::write(WriteImageFileFrameInterface* frame, RowIteratorInterfac
     SideFileWrite sideFiles(file_, header.height, header.width);
     bmpFrame.writeSideFiles(sideFiles);
     try {
-        store(header, bmpFrame.palette(), *rows, bmpFrame.rowsHoldLevels());
+        store(header, bmpFrame.palette(), *rows, bmpFrame.rowPixelBits(), bmpFrame.rowsHoldLevels());
     } catch (...) {
         output_.reset();
         throw;
@@ -53,11 +53,11 @@ const BmpWriteFileFrame& BmpWriteFile::checked(WriteImageFileFrameInterface* fra
 }
 
 void BmpWriteFile::store(const BmpHeader& header, std::span<const BmpColor> palette, RowIteratorInterface& rows,
-                         bool levels) {
+                         int rowBits, bool levels) {
     os::File& output = output_->file();
     if (!output.write(0, &header, sizeof header) || !output.write(sizeof header, palette.data(), palette.size_bytes()))
         failAsCorrupt();
-    writeBmpRows(output, header, rows, levels);
+    writeBmpRows(output, header, rows, rowBits, levels);
     place(*output_);
     output_.reset();
 }

@@ -25,7 +25,8 @@ private:
     int write(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) override;
     /// Throws FormatCodecException for anything that it cannot write, before anything is written.
     const BmpWriteFileFrame& checked(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) const;
-    void store(const BmpHeader& header, std::span<const BmpColor> palette, RowIteratorInterface& rows, bool levels);
+    void store(const BmpHeader& header, std::span<const BmpColor> palette, RowIteratorInterface& rows, int rowBits,
+               bool levels);
 
     std::optional<os::StagedFile> output_;  ///< until its frame is in it
     bool frameWritten_ = false;

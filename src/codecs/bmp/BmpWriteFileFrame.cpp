@@ -28,7 +28,7 @@ void BmpWriteFileFrame::setDataModelKind(ColorKind colorKind) {
     if (colorKind != Gray && colorKind != reservedIndexedKind) return;
 
     if (fileBits_ == 0) fileBits_ = 8;
-    if (!isBmpIndexDepth(fileBits_)) refuseDepth();
+    if (!isBmpDepthOf(Gray, fileBits_)) refuseDepth();
     if (colorKind == Gray) makeGrayRamp();
 }
 
@@ -85,19 +85,31 @@ bool BmpWriteFileFrame::setProperty(const FormatCodecPropertyInterface* property
 }
 
 bool BmpWriteFileFrame::isConsistent() const {
-    if (!isBmpDepthOf(colorKind_, fileBits_)) return false;
+    if (!writesRows(bmpWritableRows, colorKind_, dataBits_, fileBits_)) return false;
     switch (colorKind_) {
         case Rgb: return paletteEntries_ == 0;
         case Palette: return paletteFits(paletteEntries_, fileBits_);
-        case Bitonal: return paletteEntries_ == 2;
+        case Bitonal: return paletteEntries_ == 2 || paletteEntries_ == 0;
         default: return true;
     }
 }
 
+int BmpWriteFileFrame::rowPixelBits() const {
+    return findWritableRows(bmpWritableRows, colorKind_, dataBits_)->pixelBits;
+}
+
+std::span<const BmpColor> BmpWriteFileFrame::palette() const {
+    // The two colours of a bitonal image.
+    static constexpr std::array<BmpColor, 2> blackAndWhite{BmpColor{0, 0, 0}, BmpColor{255, 255, 255}};
+    if (colorKind_ == Bitonal && paletteEntries_ == 0) return blackAndWhite;
+    return std::span(palette_).first(paletteEntries_);
+}
+
 BmpHeader BmpWriteFileFrame::header() const {
+    const auto entries = static_cast<int>(palette().size());
     const auto dataOffset = static_cast<std::uint32_t>(sizeof(BmpHeader) + palette().size_bytes());
     const std::int64_t stride = bmpStride(size_.x, fileBits_);
-    if (!std::in_range<int>(stride) || !bmpFileFits(size_.x, size_.y, fileBits_, paletteEntries_)) refuseMismatch();
+    if (!std::in_range<int>(stride) || !bmpFileFits(size_.x, size_.y, fileBits_, entries)) refuseMismatch();
     const auto imageSize = static_cast<std::uint32_t>(stride * size_.y);
     return {.fileSize = dataOffset + imageSize,
             .dataOffset = dataOffset,
@@ -107,7 +119,7 @@ BmpHeader BmpWriteFileFrame::header() const {
             .imageSize = imageSize,
             .xPixelsPerMeter = pixelsPerMeter_.x,
             .yPixelsPerMeter = pixelsPerMeter_.y,
-            .colorsUsed = static_cast<std::uint32_t>(paletteEntries_)};
+            .colorsUsed = static_cast<std::uint32_t>(entries)};
 }
 
 void BmpWriteFileFrame::writeSideFiles(SideFileWrite& sideFiles) const {

@@ -18,8 +18,9 @@ public:
 
     void setDimensions(int rows, int columns) override { size_ = {columns, rows}; }
     void setDataModelKind(ColorKind colorKind) override;
-    /// The depth of the file alone decides how the rows are read.
-    void setDataBitsPerPixel(int) override {}
+    /// Until the bits are set, the rows are those that the colour kind has: 32-bit colours, 8-bit indices or levels,
+    /// or single bits.
+    void setDataBitsPerPixel(int bits) override { dataBits_ = bits; }
     void setFileBitsPerPixel(int bits) override;
     void setPaletteSize(int entries) override;
     void setPalette(const unsigned char* rgb) override;
@@ -32,13 +33,14 @@ public:
     bool isComplete() override { return true; }
 
     const Vector2i& size() const { return size_; }
-    /// Whether the colour kind, the depth and the palette go together.
+    /// Whether the colour kind, the rows, the depth and the palette go together.
     bool isConsistent() const;
     /// For a consistent frame. Throws FormatCodecException when the file would be too large to state its own size.
     BmpHeader header() const;
-    std::span<const BmpColor> palette() const { return std::span(palette_).first(paletteEntries_); }
+    /// Black and white for a bitonal frame that was given none.
+    std::span<const BmpColor> palette() const;
     /// The bits that a pixel of the rows takes, for a consistent frame: 1, 8 or 32.
-    int rowPixelBits() const { return bitsOfDataType(bmpDataType(fileBits_)); }
+    int rowPixelBits() const;
     /// Whether the rows hold gray levels, which the file's gray palette takes in fewer steps, rather than indices.
     bool rowsHoldLevels() const { return colorKind_ == ColorKind::Gray; }
     /// Throws FileIOException.
@@ -49,6 +51,7 @@ private:
 
     Vector2i size_;
     ColorKind colorKind_ = ColorKind::None;
+    int dataBits_ = 0;
     int fileBits_ = 0;
     Vector2i pixelsPerMeter_;
     int paletteEntries_ = 0;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 
 #include "codecs/CodecFiles.h"
 #include "codecs/jfif/JfifProperties.h"
 #include "codecs/jfif/JfifReadFile.h"
 #include "codecs/jfif/JfifWriteFile.h"
+#include "codecs/jfif/JfifWriteFileFrame.h"
 #include "core/Ownership.h"
 
 namespace Orvo {
@@ -17,10 +17,6 @@ namespace {
 constexpr std::array<std::uint8_t, 3> signature{0xFF, 0xD8, 0xFF};
 constexpr std::array capabilities{1, readsStreamsCapability};
 constexpr std::array customPropertyNames{JfifText::comment, JfifText::progressiveOutput};
-
-bool isWritableSide(int pixels) {
-    return pixels > 0 && pixels != std::numeric_limits<int>::max();
-}
 
 }  // namespace
 
@@ -56,9 +52,7 @@ ProbeAnswer JfifFormatCodec::identifyFile(const FileSpecifier& file, SideFileLoc
 }
 
 bool JfifFormatCodec::canWriteImage(const DataModel& model, int rows, int columns) {
-    return isWritableSide(rows) && isWritableSide(columns) &&
-           (model == DataModel(ColorKind::Rgb, DataType::Bits32, 24) ||
-            model == DataModel(ColorKind::Gray, DataType::Bits8, 8));
+    return isJfifSide(rows) && isJfifSide(columns) && writesModel(jfifWritableRows, model);
 }
 
 WriteImageFileInterface* JfifFormatCodec::createWriteFile() {

@@ -1,6 +1,5 @@
 #include "codecs/jfif/JfifWriteFile.h"
 
-#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -11,11 +10,14 @@
 namespace Orvo {
 namespace {
 
+// The codec answers for the sides that libjpeg takes.
+static_assert(isJfifSide(JPEG_MAX_DIMENSION) && !isJfifSide(JPEG_MAX_DIMENSION + 1));
+
 /// Throws FormatCodecException for what libjpeg would refuse only once the output is open.
 void checkFrame(JfifWriteFileFrame& frame, RowIteratorInterface& rows) {
     if (!frame.isComplete()) refuseUnset();
+    if (!isJfifSide(frame.size().x) || !isJfifSide(frame.size().y)) refuseMismatch();
     checkRowsFill(rows, frame.size(), frame.colorKind() == ColorKind::Gray ? 8 : 32);
-    if (std::max(frame.size().x, frame.size().y) > JPEG_MAX_DIMENSION) failAsCorrupt();
     // The length of a marker counts its own two bytes.
     constexpr int maxMarkerData = std::numeric_limits<UINT16>::max() - 2;
     for (const auto& property : frame.properties().items()) {

@@ -2,6 +2,8 @@
 
 #include <orvo/Exceptions.h>
 
+#include <algorithm>
+
 #include "core/Ownership.h"
 
 namespace Orvo {
@@ -61,9 +63,13 @@ bool JfifWriteFileFrame::setProperty(const FormatCodecPropertyInterface* propert
     return true;
 }
 
-void JfifWriteFileFrame::checkBits(int bits, int bitsOfRgb) const {
-    if ((bits == 8 && colorKind_ != ColorKind::Rgb) || (bits == bitsOfRgb && colorKind_ != ColorKind::Gray)) return;
-    fail<FormatCodecException>("Invalid bits used per pixel", FormatCodecException::InvalidBitsPerPixel);
+void JfifWriteFileFrame::checkBits(int bits, bool ofFile) const {
+    const auto takes = [&](const WritableRows& rows) {
+        return (colorKind_ == ColorKind::None || rows.colorKind == colorKind_) &&
+               (ofFile ? rows.makes(bits) : rows.pixelBits == bits);
+    };
+    if (!std::ranges::any_of(jfifWritableRows, takes))
+        fail<FormatCodecException>("Invalid bits used per pixel", FormatCodecException::InvalidBitsPerPixel);
 }
 
 }  // namespace Orvo

@@ -2,10 +2,21 @@
 
 #include <orvo/WriteImageFile.h>
 
+#include "codecs/WritableRows.h"
 #include "codecs/correlation/CorrelationSet.h"
 #include "codecs/jfif/JfifProperties.h"
 
 namespace Orvo {
+
+/// The rows that the JPEG writer takes, and the file bits that it makes of them: RGB in 32-bit pixels and 8-bit gray.
+inline constexpr WritableRows jfifWritableRows[] = {{ColorKind::Rgb, 32, fileDepths({24})},
+                                                    {ColorKind::Gray, 8, fileDepths({8})}};
+
+/// Whether a JPEG holds a picture with a side of that many pixels.
+constexpr bool isJfifSide(int pixels) {
+    constexpr int longestSide = 65'500;
+    return pixels > 0 && pixels <= longestSide;
+}
 
 class JfifWriteFileFrame final : public WriteImageFileFrameInterface {
 public:
@@ -13,8 +24,8 @@ public:
 
     void setDimensions(int rows, int columns) override { size_ = {columns, rows}; }
     void setDataModelKind(ColorKind colorKind) override;
-    void setDataBitsPerPixel(int bits) override { checkBits(bits, 32); }
-    void setFileBitsPerPixel(int bits) override { checkBits(bits, 24); }
+    void setDataBitsPerPixel(int bits) override { checkBits(bits, false); }
+    void setFileBitsPerPixel(int bits) override { checkBits(bits, true); }
     void setPaletteSize(int entries) override;
     void setPalette(const unsigned char* rgb) override;
     FormatCodecPropertySetIterator* getDefaultProperties() override;
@@ -30,7 +41,9 @@ public:
     const JfifPropertySetIterator& properties() const { return properties_; }
 
 private:
-    void checkBits(int bits, int bitsOfRgb) const;
+    /// Throws FormatCodecException unless the bits are those of rows, or of a file, of the colour kind; or of either
+    /// kind while none is set.
+    void checkBits(int bits, bool ofFile) const;
 
     Vector2i size_;
     ColorKind colorKind_ = ColorKind::None;

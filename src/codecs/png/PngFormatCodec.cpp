@@ -63,7 +63,7 @@ ProbeAnswer PngFormatCodec::identifyFile(const FileSpecifier& file, SideFileLoca
 }
 
 bool PngFormatCodec::canWriteImage(const DataModel& model, int rows, int columns) {
-    return rows > 0 && columns > 0 && PngRowFormat::takesRows(model.colorKind(), model.bitsPerPixel());
+    return rows > 0 && columns > 0 && writesModel(pngWritableRows, model);
 }
 
 WriteImageFileInterface* PngFormatCodec::createWriteFile() {

@@ -100,30 +100,31 @@ PngTransparency::PngTransparency(const PngDecoder& file)
     }
 }
 
-std::vector<png_byte> PngTransparency::table() const {
-    const bool hasKeys = getTransparencyKind() == TransparencyKind::KeyColors;
-    std::vector<png_byte> bytes(getEntryCount() * (hasKeys ? 3 : 1));
-    // Only the getter of the property's kind copies anything.
-    getKeyColorTriplets(bytes.data());
-    getPaletteAlphaTable(bytes.data());
-    getGrayAlphaTable(bytes.data());
-    return bytes;
+bool PngTransparency::suits(const FormatCodecTransparency& transparency, int colorType) {
+    const TransparencyKind kind = transparency.getTransparencyKind();
+    return kind == transparencyKindOf(colorType) ||
+           (kind == TransparencyKind::AlphaChannel && colorType == PNG_COLOR_TYPE_RGB);
 }
 
-bool PngTransparency::applyToPng(png_structp png, png_infop info, int paletteEntries) const {
+bool PngTransparency::applyToPng(const FormatCodecTransparency& transparency, png_structp png, png_infop info,
+                                 int paletteEntries) {
     const int colorType = png_get_color_type(png, info);
-    const int bitDepth = png_get_bit_depth(png, info);
-    const bool bitonal = colorType == PNG_COLOR_TYPE_GRAY && bitDepth == 1;
-    if (getEntryCount() == 0 || (getTransparencyKind() != transparencyKindOf(colorType) && !bitonal)) return false;
+    const TransparencyKind kind = transparency.getTransparencyKind();
+    const int entries = transparency.getEntryCount();
+    if (entries == 0 || kind != transparencyKindOf(colorType)) return false;
 
-    const std::vector<png_byte> bytes = table();
+    // The alpha table, or the triplets of the keys. Only the getter of the transparency's kind copies anything.
+    std::vector<png_byte> bytes(entries * (kind == TransparencyKind::KeyColors ? 3 : 1));
+    transparency.getKeyColorTriplets(bytes.data());
+    transparency.getPaletteAlphaTable(bytes.data());
+    transparency.getGrayAlphaTable(bytes.data());
     if (colorType == PNG_COLOR_TYPE_PALETTE) {
         png_set_tRNS(png, info, bytes.data(), paletteEntries, nullptr);
     } else if (colorType == PNG_COLOR_TYPE_RGB) {
         const png_color_16 key = colorOf(bytes[0], bytes[1], bytes[2]);
         png_set_tRNS(png, info, nullptr, 1, &key);
-    } else if (const auto level = std::ranges::find(bytes, 0) - bytes.begin(); level < getEntryCount()) {
-        const png_color_16 key = grayOf(level, bitDepth);
+    } else if (const auto level = std::ranges::find(bytes, 0) - bytes.begin(); level < entries) {
+        const png_color_16 key = grayOf(level, png_get_bit_depth(png, info));
         png_set_tRNS(png, info, nullptr, 1, &key);
     }
     return false;

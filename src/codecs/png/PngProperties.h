@@ -25,12 +25,12 @@ public:
     explicit PngTransparency(int colorType);
     explicit PngTransparency(const PngDecoder& file);
 
-    /// Answers false, whatever it sets.
-    bool applyToPng(png_structp png, png_infop info, int paletteEntries) const;
-
-private:
-    /// The alpha table, or the triplets of the keys.
-    std::vector<png_byte> table() const;
+    /// Whether an image of that colour type can have a transparency of that kind, whichever class it is of: the kind
+    /// that its tRNS chunk holds, or the alpha channel of RGB.
+    static bool suits(const FormatCodecTransparency& transparency, int colorType);
+    /// Sets the tRNS chunk from any transparency. Answers false, whatever it sets.
+    static bool applyToPng(const FormatCodecTransparency& transparency, png_structp png, png_infop info,
+                           int paletteEntries);
 };
 
 /// The pHYs chunk, which holds whole numbers of pixels per metre, or of an aspect, up to 2^31 - 1. So which values

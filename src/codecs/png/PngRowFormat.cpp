@@ -5,41 +5,18 @@
 #include "core/Bytes.h"
 
 namespace Orvo {
-namespace {
-
-/// The depth of a gray or palette file, or 0 for one that PNG does not have.
-int sampleDepth(int fileBits) {
-    if (fileBits >= 8) return 8;
-    return fileBits == 1 || fileBits == 2 || fileBits == 4 ? fileBits : 0;
-}
-
-}  // namespace
 
 std::optional<PngRowFormat> PngRowFormat::find(ColorKind kind, int dataBits, int fileBits, bool alphaChannel) {
-    if (!takesRows(kind, dataBits)) return std::nullopt;
+    // Bits that were never set describe no rows.
+    if (dataBits == 0 || !writesRows(pngWritableRows, kind, dataBits, fileBits)) return std::nullopt;
     switch (kind) {
         case ColorKind::Rgb:
-            if (fileBits < 8) return std::nullopt;
             return PngRowFormat(alphaChannel && fileBits == 32 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, 8, 32);
-        // Its keys and background name a bit, and a file of more bits would take them as levels.
-        case ColorKind::Bitonal:
-            if (fileBits != 1) return std::nullopt;
-            return PngRowFormat(PNG_COLOR_TYPE_GRAY, 1, 1);
+        case ColorKind::Bitonal: return PngRowFormat(PNG_COLOR_TYPE_GRAY, 1, 1);
         default: {
-            if (sampleDepth(fileBits) == 0) return std::nullopt;
             const int colorType = kind == ColorKind::Palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_GRAY;
-            return PngRowFormat(colorType, sampleDepth(fileBits), dataBits);
+            return PngRowFormat(colorType, std::min(fileBits, 8), dataBits);
         }
-    }
-}
-
-bool PngRowFormat::takesRows(ColorKind kind, int dataBits) {
-    switch (kind) {
-        case ColorKind::Rgb: return dataBits == 32;
-        case ColorKind::Palette: return dataBits == 8 || dataBits == 1;
-        case ColorKind::Gray: return dataBits == 8;
-        case ColorKind::Bitonal: return dataBits == 1;
-        default: return false;
     }
 }
 

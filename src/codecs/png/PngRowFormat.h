@@ -7,7 +7,18 @@
 #include <cstdint>
 #include <optional>
 
+#include "codecs/WritableRows.h"
+
 namespace Orvo {
+
+/// The rows that the PNG writer takes, and the file bits that it makes of them.
+inline constexpr WritableRows pngWritableRows[] = {
+    {ColorKind::Rgb, 32, fileDepthsFrom(8)},
+    {ColorKind::Palette, 8, fileDepths({1, 2, 4}) | fileDepthsFrom(8)},
+    {ColorKind::Palette, 1, fileDepths({1, 2, 4}) | fileDepthsFrom(8)},
+    {ColorKind::Gray, 8, fileDepths({1, 2, 4}) | fileDepthsFrom(8)},
+    // Its keys and background name a bit, and a file of more bits would take them as levels.
+    {ColorKind::Bitonal, 1, fileDepths({1})}};
 
 /// What the PNG writer makes of the rows that it receives. RGB rows are 32-bit R, G, B, A pixels, written with 8 bits
 /// a sample. Gray rows are 8-bit levels, which keep their top bits in a file of 1, 2 or 4 bits; palette rows are
@@ -15,11 +26,9 @@ namespace Orvo {
 /// they are. File bits beyond 8 give 8.
 class PngRowFormat {
 public:
-    /// Nothing when a PNG cannot hold such rows as they are meant. `alphaChannel` keeps the alpha of RGB rows in a
-    /// file of 32 bits.
+    /// Nothing when a PNG cannot hold such rows as they are meant, which pngWritableRows says. `alphaChannel` keeps
+    /// the alpha of RGB rows in a file of 32 bits.
     static std::optional<PngRowFormat> find(ColorKind kind, int dataBits, int fileBits, bool alphaChannel = false);
-    /// Whether some file can hold rows of pixels of `dataBits` and that kind.
-    static bool takesRows(ColorKind kind, int dataBits);
 
     int colorType() const { return colorType_; }
     int bitDepth() const { return bitDepth_; }

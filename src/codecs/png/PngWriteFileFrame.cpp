@@ -94,9 +94,11 @@ bool PngWriteFileFrame::accepts(const FormatCodecPropertyInterface& property) co
         return custom->customIndex() != PngCustomIndex::Histogram || kindColorType() == PNG_COLOR_TYPE_PALETTE;
     }
     if (const auto* correlation = dynamic_cast<const FormatCodecCorrelation*>(&property)) return correlation->isValid();
+    // Any transparency is written, so the frame takes only one that the file can hold.
+    if (const auto* transparency = dynamic_cast<const FormatCodecTransparency*>(&property))
+        return PngTransparency::suits(*transparency, kindColorType());
     const PropertyId id = property.getPropertyId();
-    return id == PropertyId::Compression || id == PropertyId::Density || id == PropertyId::Transparency ||
-           id == PropertyId::Color;
+    return id == PropertyId::Compression || id == PropertyId::Density || id == PropertyId::Color;
 }
 
 bool PngWriteFileFrame::hasAttributes() const {
@@ -105,6 +107,7 @@ bool PngWriteFileFrame::hasAttributes() const {
 
 void PngWriteFileFrame::checkWritable() const {
     if (!hasAttributes()) refuseUnset();
+    checkRowsTaken(pngWritableRows, colorKind_, dataBits_);
     const PngRowFormat rows = format();
     if (colorKind_ == ColorKind::Palette) checkPaletteFits(paletteSize_, rows.bitDepth());
 }
@@ -141,8 +144,8 @@ void PngWriteFileFrame::applyStandardProperty(FormatCodecPropertyInterface& prop
         compression->applyToPng(encoder.png(), encoder.info());
     else if (const auto* density = dynamic_cast<const PngDensity*>(&property))
         density->applyToPng(encoder.png(), encoder.info());
-    else if (const auto* transparency = dynamic_cast<const PngTransparency*>(&property))
-        transparency->applyToPng(encoder.png(), encoder.info(), writtenPaletteSize());
+    else if (const auto* transparency = dynamic_cast<const FormatCodecTransparency*>(&property))
+        PngTransparency::applyToPng(*transparency, encoder.png(), encoder.info(), writtenPaletteSize());
     else if (const auto* background = dynamic_cast<const PngBackground*>(&property))
         background->applyToPng(encoder.png(), encoder.info());
     else

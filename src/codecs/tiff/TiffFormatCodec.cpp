@@ -5,6 +5,7 @@
 #include "codecs/CodecFiles.h"
 #include "codecs/CodecTexts.h"
 #include "codecs/tiff/TiffInputFile.h"
+#include "codecs/tiff/TiffPixelWriter.h"
 #include "codecs/tiff/TiffReadFile.h"
 #include "codecs/tiff/TiffTexts.h"
 #include "codecs/tiff/TiffWriteFile.h"
@@ -55,17 +56,7 @@ ProbeAnswer TiffFormatCodec::identifyFile(const FileSpecifier& file, SideFileLoc
 
 bool TiffFormatCodec::canWriteImage(const DataModel& model, int rows, int columns) {
     const auto fits = [](int side) { return side > 0 && side < std::numeric_limits<int>::max(); };
-    // The rows that the writer takes: 32-bit R, G, B, A pixels, 8-bit indices or levels, or single bits.
-    const auto rowsOf = [](ColorKind kind) {
-        switch (kind) {
-            case ColorKind::Rgb: return DataType::Bits32;
-            case ColorKind::Palette:
-            case ColorKind::Gray: return DataType::Bits8;
-            default: return DataType::Bits1;
-        }
-    };
-    return fits(rows) && fits(columns) && model.colorKind() != ColorKind::None &&
-           model.dataType() == rowsOf(model.colorKind());
+    return fits(rows) && fits(columns) && writesModel(tiffWritableRows, model);
 }
 
 WriteImageFileInterface* TiffFormatCodec::createWriteFile() {

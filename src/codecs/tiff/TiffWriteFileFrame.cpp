@@ -92,9 +92,12 @@ std::optional<TiffDirectoryPlace> TiffWriteFileFrame::append(os::File& target, s
 }
 
 void TiffWriteFileFrame::checkWritable() const {
-    if (colorKind_ != ColorKind::Palette) return;
-    if (dataBits_ != 0 && dataBits_ != 8) refuseMismatch();
-    checkPaletteFits(paletteSize_, file_.shortField(TIFFTAG_BITSPERSAMPLE));
+    // Without a colour kind, a frame describes no image, and is simply not counted.
+    if (colorKind_ == ColorKind::None) return;
+    const WritableRows& rows = checkRowsTaken(tiffWritableRows, colorKind_, dataBits_);
+    // Without file bits, the directory has the depth of the colour kind.
+    if (fileBits_ != 0 && !rows.makes(fileBits_)) refuseMismatch();
+    if (colorKind_ == ColorKind::Palette) checkPaletteFits(paletteSize_, file_.shortField(TIFFTAG_BITSPERSAMPLE));
 }
 
 void TiffWriteFileFrame::writeSideFiles(SideFileWrite& sideFiles) const {

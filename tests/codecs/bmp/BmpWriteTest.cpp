@@ -64,7 +64,21 @@ TEST_F(BmpWrite, FilesAreExactToTheByte) {
          1,
          {0xA5, 0xFF},
          {.size = {11, 1}, .bits = 1, .colorsUsed = 2, .palette = entries, .rows = {0xA5, 0xE0, 0, 0}}},
+        {Bitonal,
+         {},
+         1,
+         {0xA5, 0xFF},
+         {.size = {11, 1},
+          .bits = 1,
+          .colorsUsed = 2,
+          .palette = {0, 0, 0, 0, 255, 255, 255, 0},
+          .rows = {0xA5, 0xE0, 0, 0}}},
         // Indices keep their low bits, and levels their high bits.
+        {Palette,
+         colors,
+         8,
+         {1, 0, 1, 1, 0, 0, 1, 0, 0xF1, 2, 0xFF},
+         {.size = {11, 1}, .bits = 1, .colorsUsed = 2, .palette = entries, .rows = {0xB2, 0xA0, 0, 0}}},
         {Palette,
          colors,
          8,
@@ -209,8 +223,8 @@ TEST_F(BmpWrite, ADepthMustSuitTheColourKind) {
 
 TEST_F(BmpWrite, ARefusedFrameLeavesTheWriterUsable) {
     const Raster raster({2, 2}, 32);
-    start(raster.size, Bitonal, 1);
-    EXPECT_TRUE(refuses(raster, ParametersMismatch));
+    start(raster.size, Bitonal, 1, Bytes(3));
+    EXPECT_TRUE(refuses(raster, ParametersMismatch)) << "a palette of one colour";
     start(raster.size, Palette, 2, Bytes(5 * 3));
     EXPECT_TRUE(refuses(raster, ParametersMismatch));
     start(raster.size, Rgb, 24, Bytes(3));

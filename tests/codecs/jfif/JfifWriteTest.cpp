@@ -246,7 +246,7 @@ TEST_F(JfifWriting, ARefusalKeepsTheOldFileMakesNoWorldFileAndLeavesTheWriterRea
     EXPECT_TRUE(refusal({-1, 70}, ColorKind::Rgb, color, RequiredPropertiesNotSet));
     EXPECT_TRUE(refusal(color.size, ColorKind::None, color, RequiredPropertiesNotSet));
     const Raster wide({JPEG_MAX_DIMENSION + 1, 1}, 8);
-    EXPECT_TRUE(refusal(wide.size, ColorKind::Gray, wide, CorruptFile));
+    EXPECT_TRUE(refusal(wide.size, ColorKind::Gray, wide, ParametersMismatch));
 
     describe(color.size, ColorKind::Rgb);
     setComment(StringBuffer(65533, nullptr));

@@ -117,13 +117,18 @@ TEST(PngWrite, WhatPngCannotHoldIsRefusedBeforeTheDisk) {
         EXPECT_TRUE(codec.canWriteImage(model, 1, 1)) << int(model.colorKind()) << ' ' << model.bitsPerPixel();
     EXPECT_FALSE(codec.canWriteImage(RgbModel(24), 0, 1) || codec.canWriteImage(RgbModel(24), 1, 0));
 
+    // Rows that no file of the kind holds, and depths that no file of the rows has.
     struct Case {
         ColorKind kind;
         int dataBits, fileBits;
+        FormatCodecException::Code code = FormatCodecException::InvalidBitsPerPixel;
     };
-    const Case cases[] = {{Gray, 16, 16},  {Gray, 16, 8},   {Rgb, 64, 32},    {Rgb, 24, 24},  {Bitonal, 8, 1},
-                          {Bitonal, 1, 8}, {Bitonal, 1, 2}, {Palette, 32, 8}, {Gray, 8, 3},   {Gray, 8, 0},
-                          {Rgb, 32, 4},    {Rgb, 32, 0},    {Rgb, 32, -248},  {Palette, 8, 5}};
+    constexpr auto unfit = FormatCodecException::ParametersMismatch;
+    const Case cases[] = {{Gray, 16, 16, unfit}, {Gray, 16, 8, unfit},   {Rgb, 64, 32, unfit},
+                          {Rgb, 24, 24, unfit},  {Bitonal, 8, 1, unfit}, {Palette, 32, 8, unfit},
+                          {Bitonal, 1, 8},       {Bitonal, 1, 2},        {Gray, 8, 3},
+                          {Gray, 8, 0},          {Rgb, 32, 4},           {Rgb, 32, 0},
+                          {Rgb, 32, -248},       {Palette, 8, 5}};
     const ScratchFolder folder;
     writeFile(folder.path("a.png"), "old");
     for (const Case& c : cases) {
@@ -133,8 +138,7 @@ TEST(PngWrite, WhatPngCannotHoldIsRefusedBeforeTheDisk) {
         const auto placed = as<FormatCodecCorrelation>(draft.frame->createProperty(PropertyId::Correlation));
         placed->setOrigin({100, 200, 0});
         draft.frame->setProperty(placed.get());
-        EXPECT_TRUE(throws<FormatCodecException>(FormatCodecException::InvalidBitsPerPixel,
-                                                 [&] { draft.write(Raster(size, 64)); }));
+        EXPECT_TRUE(throws<FormatCodecException>(c.code, [&] { draft.write(Raster(size, 64)); }));
     }
     FileDraft noPalette(folder.file("a.png"), size);
     describe(*noPalette.frame, Palette, 8, 8, size);
@@ -286,6 +290,95 @@ TEST(PngWrite, SavingOverItsOwnSourceKeepsThePictureAndAFailureKeepsTheOldFile) 
 TEST(PngWrite, RowsBeyondTheFrameAreCutOff) {
     const Raster pixels = Raster::noise({20, 20}, 8);
     EXPECT_EQ(readFrame(*Opened(Draft(ColorKind::Gray, 8, 8).write(pixels)).frame), pixels.cut({0, 0}, size));
+}
+
+/// The tRNS chunk as libpng reads it: the alphas of a palette's entries, or the key's samples.
+struct KeyOrAlphas {
+    bool operator==(const KeyOrAlphas&) const = default;
+
+    Bytes alphas;
+    std::vector<unsigned> key;
+};
+
+void PrintTo(const KeyOrAlphas& chunk, std::ostream* out) {
+    *out << testing::PrintToString(std::pair(chunk.alphas, chunk.key));
+}
+
+std::optional<KeyOrAlphas> transparencyOf(const Bytes& file) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    MemoryStream stream(file);
+    png_set_read_fn(png, &stream, [](png_structp from, png_bytep bytes, std::size_t count) {
+        int read = 0;
+        static_cast<MemoryStream*>(png_get_io_ptr(from))->read(static_cast<int>(count), bytes, &read);
+    });
+    png_read_info(png, info);
+    std::optional<KeyOrAlphas> found;
+    png_bytep alphas = nullptr;
+    int count = 0;
+    png_color_16p key = nullptr;
+    if (png_get_tRNS(png, info, &alphas, &count, &key) != 0) {
+        found.emplace();
+        if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE)
+            found->alphas.assign(alphas, alphas + count);
+        else if (png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY)
+            found->key = {key->gray};
+        else
+            found->key = {key->red, key->green, key->blue};
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return found;
+}
+
+TEST(PngWrite, APlainTransparencyIsWrittenAsTheCodecsOwnOrRefused) {
+    using enum ColorKind;
+    using enum TransparencyKind;
+    Bytes grayAlphas(256, 255);
+    grayAlphas[77] = 0;
+    Bytes bitAlphas(256, 255);
+    bitAlphas[1] = 0;
+    Bytes paletteAlphas(256);
+    for (int i = 0; i < 256; ++i) paletteAlphas[i] = static_cast<std::uint8_t>(255 - i);
+    const Bytes key{10, 20, 30};
+    const auto fill = [&](FormatCodecTransparency& transparency, ColorKind frameKind) {
+        transparency.setKeyColors(1, key.data());
+        transparency.setGrayAlphaTable((frameKind == Bitonal ? bitAlphas : grayAlphas).data());
+        transparency.setPaletteAlphaTable(paletteAlphas.data());
+    };
+    struct Case {
+        ColorKind kind;
+        int dataBits, fileBits;
+        TransparencyKind transparency;
+        std::optional<KeyOrAlphas> written;  ///< nothing where the frame refuses it
+    };
+    const Case cases[] = {
+        {Rgb, 32, 24, KeyColors, KeyOrAlphas{{}, {10, 20, 30}}},
+        {Gray, 8, 8, GrayAlpha, KeyOrAlphas{{}, {77}}},
+        {Bitonal, 1, 1, GrayAlpha, KeyOrAlphas{{}, {1}}},
+        {Palette, 8, 4, PaletteAlpha, KeyOrAlphas{Bytes(paletteAlphas.begin(), paletteAlphas.begin() + 16), {}}},
+        {Gray, 8, 8, KeyColors, std::nullopt},
+        {Rgb, 32, 24, GrayAlpha, std::nullopt},
+        {Palette, 8, 8, GrayAlpha, std::nullopt},
+        {Palette, 8, 8, AlphaChannel, std::nullopt},
+        {Gray, 8, 8, AlphaChannel, std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::tuple(int(c.kind), c.fileBits, int(c.transparency))));
+        const Raster pixels =
+            Raster::noise(size, c.dataBits, 1, c.kind == Palette ? 0x0F : ~0ULL, c.dataBits == 32 ? 0xFF000000 : 0);
+        Draft plain(c.kind, c.dataBits, c.fileBits);
+        FormatCodecTransparency given(c.transparency);
+        fill(given, c.kind);
+        EXPECT_EQ(plain.frame->setProperty(&given), c.written.has_value());
+        const Bytes file = plain.write(pixels);
+        EXPECT_EQ(transparencyOf(file), c.written);
+        if (!c.written) continue;
+
+        Draft reference(c.kind, c.dataBits, c.fileBits);
+        const auto created = as<FormatCodecTransparency>(reference.frame->createProperty(PropertyId::Transparency));
+        fill(*created, c.kind);
+        EXPECT_TRUE(reference.frame->setProperty(created.get()));
+        EXPECT_EQ(reference.write(pixels), file);
+    }
 }
 
 }  // namespace
