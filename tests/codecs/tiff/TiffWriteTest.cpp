@@ -200,6 +200,37 @@ TEST_F(TiffWriting, GrayLevelsKeepTheirTopBits) {
     }
 }
 
+// A copy of a 16-bit file asks for the depth of its source, which the writer stores at 8 bits a sample.
+TEST_F(TiffWriting, DeeperFilesAreWrittenAtEightBitsASample) {
+    const Raster rgba = Raster::noise({5, 3}, 32);
+    struct Case {
+        ColorKind kind;
+        int fileBits;
+        int bitsPerSample;
+        int samples;
+    };
+    for (const Case& c : {Case{ColorKind::Gray, 16, 8, 1}, Case{ColorKind::Rgb, 48, 8, 3}}) {
+        SCOPED_TRACE(c.fileBits);
+        const Raster& pixels = c.kind == ColorKind::Gray ? gray : rgba;
+        const auto writer = newWriter();
+        ASSERT_EQ(write(*writer, draft(*writer, pixels.size, c.kind, c.fileBits), pixels), 1);
+        const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "r"), TIFFClose);
+        std::uint16_t bits = 0;
+        std::uint16_t samples = 0;
+        TIFFGetField(tiff.get(), TIFFTAG_BITSPERSAMPLE, &bits);
+        TIFFGetField(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
+        EXPECT_EQ(bits, c.bitsPerSample);
+        EXPECT_EQ(samples, c.samples);
+        Bytes row(static_cast<std::size_t>(TIFFScanlineSize(tiff.get())));
+        for (int y = 0; y < pixels.size.y; ++y) {
+            ASSERT_EQ(TIFFReadScanline(tiff.get(), row.data(), y), 1);
+            for (int x = 0; x < pixels.size.x; ++x)
+                for (int s = 0; s < c.samples; ++s)
+                    EXPECT_EQ(row[x * c.samples + s], pixels.row(y)[x * pixels.bits / 8 + s]);
+        }
+    }
+}
+
 TEST_F(TiffWriting, PaletteRowsMustBeIndicesOfEightBits) {
     EXPECT_FALSE(codec.canWriteImage(DataModel(ColorKind::Palette, DataType::Bits1), 1, 1));
     EXPECT_TRUE(codec.canWriteImage(RgbPaletteModel(16), 1, 1));
