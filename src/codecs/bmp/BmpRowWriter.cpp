@@ -55,7 +55,7 @@ Packer packerOf(int bitsPerPixel) {
 
 }  // namespace
 
-void writeBmpRows(os::File& file, const BmpHeader& header, RowIteratorInterface& rows, bool levels) {
+bool writeBmpRows(os::File& file, const BmpHeader& header, RowIteratorInterface& rows, bool levels) {
     const int rowBytes = rows.getRowBytes();
     const Packer pack = packerOf(header.bitsPerPixel);
     const int levelShift = levels && header.bitsPerPixel < 8 ? 8 - header.bitsPerPixel : 0;
@@ -77,9 +77,10 @@ void writeBmpRows(os::File& file, const BmpHeader& header, RowIteratorInterface&
             pack(&block[place * stride], row.data(), header.width);
         }
         rowsLeft -= count;
-        if (!file.write(header.dataOffset + rowsLeft * stride, block.data(), count * stride)) failAsCorrupt();
+        if (!file.write(header.dataOffset + rowsLeft * stride, block.data(), count * stride)) return false;
     }
     rows.finish();
+    return true;
 }
 
 }  // namespace Orvo

@@ -8,8 +8,8 @@
 namespace Orvo {
 
 /// Runs one pass of `rows`, which must fill the picture, and stores them, bottom-up, where and how `header` says.
-/// Rows of 8-bit `levels` keep their top bits in a file of 2 or 4 bits; rows of indices keep their low bits. Throws
-/// FormatCodecException when they cannot be written.
-void writeBmpRows(os::File& file, const BmpHeader& header, RowIteratorInterface& rows, bool levels);
+/// Rows of 8-bit `levels` keep their top bits in a file of 2 or 4 bits; rows of indices keep their low bits. Answers
+/// false when the file takes no more.
+[[nodiscard]] bool writeBmpRows(os::File& file, const BmpHeader& header, RowIteratorInterface& rows, bool levels);
 
 }  // namespace Orvo
