@@ -342,8 +342,9 @@ TEST_P(Saving, AnOrdinaryUserReplacesOnlyWhatTheyMayWriteAndGiveBack) {
         mode_t mode;
         const char* reason;
     };
-    // The user may write the third and fourth, but could not give them back to their owner or group.
-    const Target targets[] = {{"mine", nobody, nobody, 0444, "Permission denied"},
+    // The user may write the last two as well, but could not give them back to their owner or group.
+    const Target targets[] = {{"writable", nobody, nobody, 0640, nullptr},
+                              {"mine", nobody, nobody, 0444, "Permission denied"},
                               {"roots", 0, 0, 0644, "Permission denied"},
                               {"open", 0, 0, 0666, "Operation not permitted"},
                               {"shared", nobody, 0, 0664, "Operation not permitted"}};
@@ -355,10 +356,19 @@ TEST_P(Saving, AnOrdinaryUserReplacesOnlyWhatTheyMayWriteAndGiveBack) {
         ASSERT_EQ(chown(file.c_str(), target.owner, target.group), 0);
         ASSERT_EQ(chmod(file.c_str(), target.mode), 0);
         EXPECT_TRUE(inChild(becomeNobody, [&] {
-            EXPECT_TRUE(refusedWith(FileIOException::AccessDenied, "File Create Error: " + file + ": " + target.reason,
-                                    [&] { save(format, file); }));
+            if (!target.reason) {
+                save(format, file);
+                EXPECT_EQ(readBack(format, file), saved(format));
+                std::filesystem::remove(folder.path(target.name + format.worldFile.substr(1)));
+            } else {
+                EXPECT_TRUE(refusedWith(FileIOException::AccessDenied,
+                                        "File Create Error: " + file + ": " + target.reason,
+                                        [&] { save(format, file); }));
+            }
         }));
-        EXPECT_EQ(readFile(file), bytesOf("old"));
+        if (target.reason) {
+            EXPECT_EQ(readFile(file), bytesOf("old"));
+        }
         EXPECT_EQ(statusOf(file), (Status{target.owner, target.group, target.mode}));
         std::filesystem::remove(file);
         EXPECT_TRUE(folder.isEmpty());
@@ -367,12 +377,12 @@ TEST_P(Saving, AnOrdinaryUserReplacesOnlyWhatTheyMayWriteAndGiveBack) {
     // A folder that takes no new file from the user.
     ASSERT_EQ(chown(folder.path().c_str(), 0, 0), 0);
     EXPECT_TRUE(inChild(becomeNobody, [&] {
-        const auto refuse = [&] { save(format, path); };
-        if (format.name == std::string_view("TIFF"))
+        if (format.name == std::string_view("TIFF")) {
             EXPECT_EQ(save(format, path), std::nullopt);
-        else
+        } else {
             EXPECT_TRUE(refusedWith(FileIOException::AccessDenied, "File Create Error: " + path + ": Permission denied",
-                                    refuse));
+                                    [&] { save(format, path); }));
+        }
     }));
     EXPECT_TRUE(folder.isEmpty());
 }
