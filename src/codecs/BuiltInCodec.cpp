@@ -42,10 +42,14 @@ void refuseMismatch() {
     fail<FormatCodecException>("Parameters Set mismatch", FormatCodecException::ParametersMismatch);
 }
 
+void refuseRowsMismatch() {
+    fail<FormatCodecException>("RowIterator-Set Parameters mismatch", FormatCodecException::IteratorMismatch);
+}
+
 void checkRowsFill(RowIteratorInterface& rows, const Vector2i& size, int pixelBits) {
     const auto neededBytes = divideRoundingUp<std::int64_t>(std::int64_t{size.x} * pixelBits, 8);
     if (rows.getNumRows() < size.y || rows.getNumColumns() < size.x || rows.getRowBytes() < neededBytes)
-        fail<FormatCodecException>("RowIterator-Set Parameters mismatch", FormatCodecException::IteratorMismatch);
+        refuseRowsMismatch();
 }
 
 void checkPaletteFits(int entries, int indexBits) {

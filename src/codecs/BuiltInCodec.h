@@ -76,6 +76,8 @@ auto releasedOrNull(Make&& make) -> decltype(make().release()) {
 [[noreturn]] void refuseUnset();
 /// Throws FormatCodecException "Parameters Set mismatch".
 [[noreturn]] void refuseMismatch();
+/// Throws FormatCodecException "RowIterator-Set Parameters mismatch".
+[[noreturn]] void refuseRowsMismatch();
 /// Throws FormatCodecException unless `rows` can fill a frame of `size` whose pixels take `pixelBits` each: it has at
 /// least the frame's rows and columns, and its rows hold at least the bytes of the frame's. Only the counts are asked,
 /// so nothing is read.

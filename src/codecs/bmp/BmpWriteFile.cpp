@@ -19,7 +19,7 @@ std::optional<Vector2i> BmpWriteFile::checkFrame(WriteImageFileFrameInterface* f
     const Vector2i size{rows->getNumColumns(), rows->getNumRows()};
     if (size.x < 1 || size.y < 1)
         fail<FormatCodecException>("Invalid RowIterator dimensions", InvalidIteratorDimensions);
-    if (size != bmpFrame->size()) fail<FormatCodecException>("RowIterator-Set Parameters mismatch", IteratorMismatch);
+    if (size != bmpFrame->size()) refuseRowsMismatch();
     if (!bmpFrame->isConsistent()) refuseMismatch();
     if (framesWritten() > 0) fail<FormatCodecException>("BMP does not support multiple frames", MultipleFrames);
     checkRowsFill(*rows, bmpFrame->size(), bmpFrame->rowPixelBits());
