@@ -4,11 +4,14 @@
 // made the process larger than it was before the job.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <orvo/ImageFormatCodec.h>
+#include <png.h>
 #include <unistd.h>
 #include <veltrane/Veltrane.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +63,74 @@ private:
     ImagePipe* pipe_ = nullptr;
 };
 
+/// Rows of R, G, B, A for a writer.
+class PixelRows final : public Orvo::RowIteratorInterface {
+public:
+    PixelRows(const std::vector<std::uint8_t>& pixels, const Vector2i& size) : pixels_(pixels), size_(size) {}
+
+    int getRowBytes() override { return 4 * size_.x; }
+    void copyRow(Orvo::DataBuffer& row) override {
+        std::memcpy(row.data(), &pixels_[std::size_t(4) * size_.x * y_], std::size_t(4) * size_.x);
+    }
+    bool nextRow() override { return ++y_ < size_.y; }
+    int getNumRows() override { return size_.y; }
+    int getNumColumns() override { return size_.x; }
+    void rewind() override { y_ = 0; }
+    bool finish() override { return true; }
+
+private:
+    const std::vector<std::uint8_t>& pixels_;
+    Vector2i size_;
+    int y_ = 0;
+};
+
+/// A small picture saved as a PNG, through the codec of the module or by libpng alone into a file opened with stdio,
+/// as a host that saves without the module does.
+class Saver {
+public:
+    static constexpr Vector2i size{64, 64};
+
+    Saver() : pixels_(std::size_t(4) * size.x * size.y) {
+        for (std::size_t i = 0; i < pixels_.size(); ++i)
+            pixels_[i] = std::uint8_t(i % 4 == 3 ? 255 : i * 2654435761U >> 24);
+        for (unsigned index = 0; index < GetNumCodecs(); ++index)
+            if (Orvo::StringBuffer name; GetCodec(index)->getName(name) && name.text() == "PNG")
+                codec_ = GetCodec(index);
+        if (!codec_) throw std::runtime_error("there is no PNG codec");
+    }
+
+    void save(const std::string& path) {
+        const std::unique_ptr<Orvo::WriteImageFileInterface> writer(codec_->createWriteFile());
+        writer->setFile(Orvo::FileSpecifier::onDisk(path));
+        const std::unique_ptr<Orvo::WriteImageFileFrameInterface> frame(writer->createFrame());
+        frame->setDimensions(size.y, size.x);
+        frame->setDataModelKind(Orvo::ColorKind::Rgb);
+        frame->setDataBitsPerPixel(32);
+        frame->setFileBitsPerPixel(24);
+        PixelRows rows(pixels_, size);
+        writer->writeFrame(frame.get(), &rows);
+    }
+
+    void saveBare(const std::string& path) {
+        const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+        if (!file) throw std::runtime_error("cannot open " + path);
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        png_init_io(png, file.get());
+        png_set_IHDR(png, info, size.x, size.y, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                     PNG_FILTER_TYPE_BASE);
+        png_write_info(png, info);
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+        for (int y = 0; y < size.y; ++y) png_write_row(png, &pixels_[std::size_t(4) * size.x * y]);
+        png_write_end(png, info);
+        png_destroy_write_struct(&png, &info);
+    }
+
+private:
+    std::vector<std::uint8_t> pixels_;
+    Orvo::ImageFormatCodec* codec_ = nullptr;
+};
+
 class Race {
 public:
     /// `divisor` shrinks the images and the screen, for a run that only has to finish.
@@ -94,6 +165,7 @@ public:
             addLaterViews("zoom-smooth", image, true, SmoothQuality, RgbaLayout);
         }
         addSeams(folder_ / "noise.png");
+        addSaves();
     }
     ~Race() { std::filesystem::remove_all(folder_); }
 
@@ -216,6 +288,31 @@ private:
             compare(
                 state, viewsPerRound, [&] { copyAll(views); }, readAll);
         });
+    }
+
+    /// Saves a batch of small new files, each under a name of its own, or replaces one file as often, which is then
+    /// flushed to the disk each time.
+    void addSaves() {
+        constexpr int saves = 200;
+        const ImageFile picture{folder_ / "saved.png", Saver::size};
+        for (const bool replace : {false, true}) {
+            add(replace ? "save-replace" : "save-new", picture, [=, this](benchmark::State& state) {
+                Saver saver;
+                int batch = 0;
+                const auto saveAll = [&](void (Saver::*save)(const std::string&)) {
+                    ++batch;
+                    for (int i = 0; i < saves; ++i) {
+                        const int number = replace ? 0 : batch * saves + i;
+                        (saver.*save)(folder_ / ("saved-" + std::to_string(number) + ".png"));
+                    }
+                };
+                saver.save(folder_ / "saved-0.png");
+                compare(
+                    state, saves, [&] { saveAll(&Saver::saveBare); }, [&] { saveAll(&Saver::save); });
+                for (const auto& entry : std::filesystem::directory_iterator(folder_))
+                    if (entry.path().filename().string().starts_with("saved-")) std::filesystem::remove(entry.path());
+            });
+        }
     }
 
     void copyAll(const std::vector<View>& views) {

@@ -102,7 +102,7 @@ public:
     using CodedException::CodedException;
 };
 
-/// The paging file or a side file could not be made.
+/// The paging file, a written file or a side file could not be made, written or named.
 class ORVO_API FileIOException : public CodedException {
 public:
     enum Code { PathNotFound = 1, AccessDenied = 3, SideFile = 5, WriteProtected = 9, Other = 10 };

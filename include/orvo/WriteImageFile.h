@@ -49,15 +49,16 @@ public:
     virtual WriteImageFileFrameInterface* createFrame() = 0;
     /// The codec that made the writer.
     virtual ImageFormatCodec* getCodec() = 0;
-    /// Binds the writer to a file on disk. The BMP and TIFF writers answer false when it exists.
+    /// Binds the writer to a file on disk. The BMP and TIFF writers answer false when it exists or cannot be made.
     virtual bool setFile(const FileSpecifier& file) = 0;
     virtual const FileSpecifier* getFileSpecifier() = 0;
     /// 1 in every built-in writer.
     virtual int getReservedValue() = 0;
     virtual FileSpecifier copyFileSpecifier() = 0;
-    /// Writes one frame; both arguments stay the caller's. A failure throws FormatCodecException, or FileIOException
-    /// for a world file. A TIFF writer answers the number of frames written, and reports a frame that it could not
-    /// write by not counting it.
+    /// Writes one frame; both arguments stay the caller's. A failure throws FormatCodecException for what the format
+    /// cannot write, or FileIOException for a file that the system would not let it make, write or name, with the
+    /// system's reason, and for a world file. A TIFF writer answers the number of frames written, and reports a frame
+    /// that its library could not store by not counting it.
     virtual int writeFrame(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) = 0;
 };
 

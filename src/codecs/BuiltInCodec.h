@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "codecs/CodecFiles.h"
 #include "codecs/correlation/CorrelationSet.h"
@@ -75,6 +76,8 @@ auto releasedOrNull(Make&& make) -> decltype(make().release()) {
 [[noreturn]] void refuseUnset();
 /// Throws FormatCodecException "Parameters Set mismatch".
 [[noreturn]] void refuseMismatch();
+/// Throws FormatCodecException "RowIterator-Set Parameters mismatch".
+[[noreturn]] void refuseRowsMismatch();
 /// Throws FormatCodecException unless `rows` can fill a frame of `size` whose pixels take `pixelBits` each: it has at
 /// least the frame's rows and columns, and its rows hold at least the bytes of the frame's. Only the counts are asked,
 /// so nothing is read.
@@ -87,53 +90,76 @@ constexpr bool paletteFits(int entries, int indexBits) {
 /// Throws as refuseMismatch() unless paletteFits().
 void checkPaletteFits(int entries, int indexBits);
 
-/// A writer that refuses what it cannot write before it touches the disk: its checks, checkRowsFill() among them, come
-/// first, then the side files, and last the picture. A file is written under a name of its own beside its path, and
-/// takes the path's name only once it is whole, so no failure, however late, harms a file that has that name.
+/// The frames that a writer puts into one file.
+enum class FramesPerFile : int { One = 0, Many = 1 };
+
+/// A writer that takes every frame through one sequence. First come the format's checks, checkFrame(), which refuse
+/// what it cannot write before the disk is touched. Then the picture's file is made under a hidden name beside its
+/// path, unless setFile() made it; the frame's side files are written under hidden names beside theirs
+/// (addSideFiles()), and the picture into its file (writePicture()). Only then does the picture take its path's name,
+/// and its side files theirs after it. So a failure at any moment leaves neither and harms no file of those names,
+/// and a crash leaves at most the hidden ones. A file of several frames takes its name with the first.
 class BuiltInWriter : public CodecFile<WriteImageFileInterface> {
 public:
-    /// Only notes the path.
+    /// Notes the path. A writer that never replaces a file makes its own at once, and answers whether it could.
     bool setFile(const FileSpecifier& file) override;
-    /// Reports even a lack of memory as a library exception.
+    /// Throws FormatCodecException for what the format cannot write, even for a lack of memory, and FileIOException
+    /// for what the system refuses.
     int writeFrame(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) final;
 
 protected:
     /// With a stream, which stays the caller's, the writer writes to it and not to a file.
-    explicit BuiltInWriter(ImageFormatCodec* codec, DataStreamInterface* stream = nullptr)
-        : CodecFile(codec), stream_(stream) {}
+    BuiltInWriter(ImageFormatCodec* codec, os::Existing existing, FramesPerFile frames,
+                  DataStreamInterface* stream = nullptr)
+        : CodecFile(codec), stream_(stream), existing_(existing), frames_(frames) {}
 
-    virtual int write(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) = 0;
+    /// Throws FormatCodecException for a frame or rows that the format cannot write as they are meant. Answers the
+    /// frame's size, or nothing for a frame that the writer leaves alone without a word.
+    virtual std::optional<Vector2i> checkFrame(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) = 0;
+    /// Adds the georeference of a checked frame to its side files. Throws FileIOException.
+    virtual void addSideFiles(WriteImageFileFrameInterface& frame, SideFileWrite& sideFiles) = 0;
+    /// Writes a checked frame into `file`, or into the stream when it is null. Answers false for a frame that the
+    /// format's library cannot store, which then counts for nothing.
+    virtual bool writePicture(WriteImageFileFrameInterface& frame, RowIteratorInterface& rows, os::File* file) = 0;
+    /// Takes what writePicture() left out of `file`, whose earlier frames stay.
+    virtual void dropPicture(os::File* /*file*/) {}
+    /// Follows a frame that is whole, and has its name with its side files.
+    virtual void frameCounted() {}
+    /// What writeFrame() answers for a frame that it wrote or left alone.
+    virtual int answer() const { return 0; }
+
+    int framesWritten() const { return framesWritten_; }
+    /// Whether the writer has a file that it can write into, or a stream.
+    bool hasOutput() const { return stream_ || (output_ && output_->file()); }
+    bool writesToStream() const { return stream_ != nullptr; }
     /// The side files that a frame of this writer's file can have.
     std::unique_ptr<CorrelationPropertySetIterator> writableCorrelations();
-    bool writesToStream() const { return stream_ != nullptr; }
-    /// Throws as refuseUnset() when there is neither a stream nor a path.
-    void checkOutputSet() const;
+    /// Throws FileIOException for a write into the picture's file that failed.
+    [[noreturn]] void failToWrite(const os::File& file) const;
 
-    /// A new file for the path, which is not open when it cannot be made, or when `existing` keeps a file that has
-    /// the path's name.
-    os::StagedFile stageFile(os::Existing existing) const;
-    /// Gives the file the path's name. Throws FormatCodecException when that cannot be done.
-    static void place(os::StagedFile& file);
-
-    /// Hands `encode` the stream or, without one, a `FileOutput` over a new file, which takes the place of the path
-    /// once it is closed; then flushes the one or closes the other. Throws FormatCodecException when the file cannot
-    /// be made or placed, or its data may not have arrived.
-    template <class FileOutput, class Encode>
-    void deliver(Encode&& encode) {
-        if (stream_) {
+    /// Hands `encode` the stream or, without one, a stream over `file`; then flushes it.
+    template <class Encode>
+    void deliver(os::File* file, Encode&& encode) {
+        if (!file) {
             encode(*stream_);
             stream_->flush();
-        } else {
-            os::StagedFile staged = stageFile(os::Existing::Replace);
-            FileOutput output(std::move(staged.file()));
-            encode(output);
-            output.close();
-            place(staged);
+            return;
         }
+        FileOutput output(*file, diskPathOf(file_));
+        encode(output);
+        output.flush();
     }
 
 private:
+    /// Makes the picture's file, unless the writer has it. Throws FileIOException when it cannot be made.
+    os::File& stage();
+    void writeInto(WriteImageFileFrameInterface& frame, RowIteratorInterface& rows, const Vector2i& size);
+
     DataStreamInterface* stream_;
+    os::Existing existing_;
+    FramesPerFile frames_;
+    std::optional<os::StagedFile> output_;  ///< until its name is taken, or for as long as it takes frames
+    int framesWritten_ = 0;
 };
 
 }  // namespace Orvo

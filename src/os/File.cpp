@@ -57,10 +57,6 @@ File File::openForReading(const char* path) {
     return file;
 }
 
-File File::createNew(const char* path) {
-    return open(path, exclusively, forEveryone);
-}
-
 File File::openFolder(const char* path) {
     return open(path && *path ? path : ".", O_PATH | O_DIRECTORY, 0);
 }

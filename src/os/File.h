@@ -20,11 +20,10 @@ public:
     static File openForReading(const char* path);
     /// Opens a folder, only to name the files in it; an empty path is the working folder.
     static File openFolder(const char* path);
-    /// Creates a file for reading and writing, unless anything has that name, be it a dangling link.
-    static File createNew(const char* path);
-    /// The same, for a name in an open folder, with at most the permissions of `mode`.
+    /// Creates a file for reading and writing in an open folder, with at most the permissions of `mode`, unless
+    /// anything has that name, be it a dangling link.
     static File createNew(const File& folder, const char* name, unsigned mode);
-    /// The same, but for the user alone.
+    /// The same, at a path and for the user alone.
     static File createPrivate(const char* path);
     /// The same, and drops the name at once, so that only a crash in between can leave the file behind.
     static File createUnlinked(const char* path);

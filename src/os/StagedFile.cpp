@@ -43,6 +43,14 @@ std::string resolve(const std::string& target, Existing existing, struct stat& s
     return resolved;
 }
 
+/// Whether this process could open the file at `path` for writing, so that nothing that guards it is passed by.
+bool mayWrite(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    ::close(descriptor);
+    return true;
+}
+
 /// Moves `from` to `to` in `folder`, unless something has that name. Where the file system cannot do so in one step,
 /// a second name is made and the first dropped.
 bool renameKeeping(int folder, const char* from, const char* to) {
@@ -62,6 +70,11 @@ StagedFile::StagedFile(const char* target, Existing existing) : existing_(existi
         fail(errno ? errno : ENOENT);
         return;
     }
+    replaces_ = status.st_mode != 0;
+    if (replaces_ && !mayWrite(resolved)) {
+        fail(errno);
+        return;
+    }
     // The hidden name is made in the open folder, so that it need not fit into a path as long as the target's.
     const PathPieces pieces = splitPath(resolved);
     name_ = pieces.baseName + pieces.extension;
@@ -77,14 +90,26 @@ StagedFile::StagedFile(const char* target, Existing existing) : existing_(existi
     std::string staged = uniqueHiddenName(std::string_view(name_).substr(0, keptNameBytes));
     // A file that replaces another is never more open than that one, not even before it gets its permissions.
     constexpr unsigned newFileMode = 0666;
-    const unsigned mode = status.st_mode != 0 ? status.st_mode & 0777 : newFileMode;
+    const unsigned mode = replaces_ ? status.st_mode & 0777 : newFileMode;
     file_ = File::createNew(folder_, staged.c_str(), mode);
     if (!file_) {
         fail(file_.error().value());
         return;
     }
     staged_ = std::move(staged);
-    if (status.st_mode != 0 && ::fchmod(file_.descriptor(), mode) != 0) fail(errno);
+    struct stat made {};
+    if (::fstat(file_.descriptor(), &made) != 0) {
+        fail(errno);
+        return;
+    }
+    device_ = made.st_dev;
+    inode_ = made.st_ino;
+    if (!replaces_) return;
+    // A change of owner drops the set-user and set-group bits, so the permissions come after it.
+    const bool sameOwner = made.st_uid == status.st_uid && made.st_gid == status.st_gid;
+    if ((!sameOwner && ::fchown(file_.descriptor(), status.st_uid, status.st_gid) != 0) ||
+        ::fchmod(file_.descriptor(), mode) != 0)
+        fail(errno);
 }
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
@@ -92,7 +117,12 @@ StagedFile::StagedFile(StagedFile&& other) noexcept
       name_(std::move(other.name_)),
       staged_(std::exchange(other.staged_, {})),
       existing_(other.existing_),
+      replaces_(other.replaces_),
+      placed_(other.placed_),
+      swapped_(other.swapped_),
       file_(std::move(other.file_)),
+      device_(other.device_),
+      inode_(other.inode_),
       error_(other.error_) {}
 
 StagedFile::~StagedFile() {
@@ -112,15 +142,51 @@ bool StagedFile::fail(int error) {
     return false;
 }
 
+bool StagedFile::isOwn(const char* name) const {
+    struct stat status {};
+    return ::fstatat(folder_.descriptor(), name, &status, AT_SYMLINK_NOFOLLOW) == 0 && status.st_dev == device_ &&
+           status.st_ino == inode_;
+}
+
 bool StagedFile::place() {
-    if (staged_.empty()) return false;
-    if (file_ && !file_.sync()) return fail(file_.error().value());
+    if (staged_.empty() || placed_) return false;
     const int folder = folder_.descriptor();
-    const bool placed = existing_ == Existing::Replace ? ::renameat(folder, staged_.c_str(), folder, name_.c_str()) == 0
-                                                       : renameKeeping(folder, staged_.c_str(), name_.c_str());
-    if (!placed) return fail(errno);
-    staged_.clear();
+    const char* staged = staged_.c_str();
+    const char* name = name_.c_str();
+    if (existing_ == Existing::Keep || !replaces_) {
+        if (renameKeeping(folder, staged, name)) {
+            staged_.clear();
+            placed_ = true;
+            return true;
+        }
+        // A file that has taken the name since is replaced as one that had it before.
+        if (existing_ == Existing::Keep || errno != EEXIST) return fail(errno);
+    }
+    if (!file_.sync()) return fail(file_.error().value());
+    // Swapped, the two names let the old file come back until this object goes.
+    if (::renameat2(folder, staged, folder, name, RENAME_EXCHANGE) == 0) {
+        swapped_ = true;
+    } else if ((errno != EINVAL && errno != ENOSYS && errno != ENOENT) ||
+               ::renameat(folder, staged, folder, name) != 0) {
+        return fail(errno);
+    } else {
+        staged_.clear();
+    }
+    placed_ = true;
     return true;
+}
+
+void StagedFile::takeBack() {
+    if (!placed_) return;
+    const int folder = folder_.descriptor();
+    if (swapped_) {
+        // Where the names cannot be swapped back, the old file stays under the hidden one rather than go.
+        if (::renameat2(folder, staged_.c_str(), folder, name_.c_str(), RENAME_EXCHANGE) != 0) staged_.clear();
+        swapped_ = false;
+    } else if (isOwn(name_.c_str())) {
+        static_cast<void>(::unlinkat(folder, name_.c_str(), 0));
+    }
+    placed_ = false;
 }
 
 }  // namespace Orvo::os

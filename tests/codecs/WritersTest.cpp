@@ -146,8 +146,9 @@ TEST(Writers, ABmpSaysWhyItCannotBeWritten) {
     unbound->setDataModelKind(ColorKind::Rgb);
     const Raster pixels({9, 5}, 32);
     RasterIterator rows(pixels);
-    EXPECT_TRUE(throws<FormatCodecException>(
-        RequiredPropertiesNotSet, [&] { writer->writeFrame(unbound.get(), &rows); }, "Required Properties Not Set"));
+    EXPECT_TRUE(throws<FileIOException>(
+        FileIOException::AccessDenied, [&] { writer->writeFrame(unbound.get(), &rows); },
+        "File Create Error: " + folder.path("a.bmp") + ": File exists"));
     EXPECT_EQ(readFile(folder.path("a.bmp")), (Bytes{'o', 'l', 'd'}));
 
     const Vector2i huge{40'000, 40'000};

@@ -17,7 +17,7 @@ TEST(File, ExclusiveCreationTouchesNothingThatExists) {
     const ScratchFolder folder;
     writeFile(folder.path("file"), Bytes{1});
     std::filesystem::create_symlink(folder.path("victim"), folder.path("link"));
-    for (const auto create : {os::File::createNew, os::File::createPrivate, os::File::createUnlinked}) {
+    for (const auto create : {os::File::createPrivate, os::File::createUnlinked}) {
         for (const char* name : {"file", "link"})
             EXPECT_EQ(create(folder.path(name).c_str()).error(), std::errc::file_exists) << name;
     }
@@ -74,7 +74,7 @@ TEST(File, OnlyRegularFilesAreOpenedForReading) {
 TEST(File, TransfersReachBeyondFourGibibytesAndAShortOneFails) {
     constexpr std::int64_t far = std::int64_t{5} << 30;
     const ScratchFolder folder;
-    os::File file = os::File::createNew(folder.path("file").c_str());
+    os::File file = os::File::createPrivate(folder.path("file").c_str());
     ASSERT_TRUE(file.write(far, "abc", 3));
     EXPECT_EQ(file.size(), far + 3);
     char text[4] = {};
@@ -110,10 +110,12 @@ TEST(StagedFile, TakesTheNameOnlyWhenPlacedAndOtherwiseLeavesNothing) {
 
     ASSERT_EQ(chmod(target.c_str(), 0604), 0);
     std::filesystem::create_symlink(target, folder.path("link"));
-    os::StagedFile replacing(folder.path("link").c_str(), os::Existing::Replace);
-    ASSERT_TRUE(replacing.file().write(0, "new", 3));
-    EXPECT_EQ(readFile(target), (Bytes{'a', 'b', 'c', 'd'}));
-    ASSERT_TRUE(replacing.place());
+    {
+        os::StagedFile replacing(folder.path("link").c_str(), os::Existing::Replace);
+        ASSERT_TRUE(replacing.file().write(0, "new", 3));
+        EXPECT_EQ(readFile(target), (Bytes{'a', 'b', 'c', 'd'}));
+        ASSERT_TRUE(replacing.place());
+    }
     umask(usualMask);
     EXPECT_EQ(readFile(target), (Bytes{'n', 'e', 'w'}));
     EXPECT_EQ(permissionsOf(target), 0604U);

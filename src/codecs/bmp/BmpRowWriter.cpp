@@ -61,7 +61,7 @@ Packer packerOf(int bitsPerPixel, int rowBits) {
 
 }  // namespace
 
-void writeBmpRows(os::File& file, const BmpHeader& header, RowIteratorInterface& rows, int rowBits, bool levels) {
+bool writeBmpRows(os::File& file, const BmpHeader& header, RowIteratorInterface& rows, int rowBits, bool levels) {
     const int rowBytes = rows.getRowBytes();
     const Packer pack = packerOf(header.bitsPerPixel, rowBits);
     const int levelShift = levels && header.bitsPerPixel < 8 ? 8 - header.bitsPerPixel : 0;
@@ -83,9 +83,10 @@ void writeBmpRows(os::File& file, const BmpHeader& header, RowIteratorInterface&
             pack(&block[place * stride], row.data(), header.width);
         }
         rowsLeft -= count;
-        if (!file.write(header.dataOffset + rowsLeft * stride, block.data(), count * stride)) failAsCorrupt();
+        if (!file.write(header.dataOffset + rowsLeft * stride, block.data(), count * stride)) return false;
     }
     rows.finish();
+    return true;
 }
 
 }  // namespace Orvo

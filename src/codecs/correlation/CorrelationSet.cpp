@@ -66,12 +66,8 @@ void CorrelationPropertySetIterator::readInto(FormatCodecPropertySetIterator& pr
 bool writeSideFileOf(FormatCodecPropertyInterface& property, const FileSpecifier& image, int rows, int columns) {
     SideFileWrite sideFiles(image, rows, columns);
     const bool written = sideFiles.add(property);
-    sideFiles.keep();
+    sideFiles.place();
     return written;
-}
-
-SideFileWrite::~SideFileWrite() {
-    for (const std::string& path : made_) os::removeFile(path.c_str());
 }
 
 bool SideFileWrite::add(FormatCodecPropertyInterface& property) {
@@ -86,12 +82,21 @@ bool SideFileWrite::add(FormatCodecPropertyInterface& property) {
     // written. The first one for a path is the one that the file gets.
     FormatCodecWorldCorrelation world(image_, *correlation);
     std::string path = world.writtenPath();
-    if (!world.isValid() || std::ranges::find(made_, path) != made_.end()) return false;
-    made_.reserve(made_.size() + 1);
+    if (!world.isValid() || std::ranges::find(paths_, path) != paths_.end()) return false;
+    paths_.reserve(paths_.size() + 1);
+    staged_.reserve(staged_.size() + 1);
     world.setImageSize(rows_, columns_);
-    world.writeSideFile();
-    made_.push_back(std::move(path));
+    if (std::optional<os::StagedFile> staged = world.stageSideFile()) staged_.emplace_back(path, std::move(*staged));
+    paths_.push_back(std::move(path));
     return true;
+}
+
+void SideFileWrite::place() {
+    for (auto file = staged_.begin(); file != staged_.end(); ++file) {
+        if (file->second.place()) continue;
+        for (auto placed = staged_.begin(); placed != file; ++placed) placed->second.takeBack();
+        failOnSideFile("File Create Error", file->first, file->second.error());
+    }
 }
 
 }  // namespace Orvo

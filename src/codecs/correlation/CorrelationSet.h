@@ -5,7 +5,10 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "os/StagedFile.h"
 
 namespace Orvo {
 
@@ -34,28 +37,32 @@ public:
 
 /// Writes the side file of `property` for a frame of `image` when it is a valid correlation whose georeference, if it
 /// is a built-in one, was set or read: a host's own class of side file writes its own, and any other correlation
-/// becomes the world file of `image`. Answers whether it wrote. Throws FileIOException.
+/// becomes the world file of `image`. Answers whether it wrote, or found its numbers in the file already. Throws
+/// FileIOException.
 bool writeSideFileOf(FormatCodecPropertyInterface& property, const FileSpecifier& image, int rows, int columns);
 
-/// The side files of one frame of `image` that is being written. Unless the frame is kept, the world files that they
-/// made are removed again at the end, so that a frame that fails leaves none behind.
+/// The side files of one frame of `image` that is being written. Its world files are written under hidden names
+/// beside their paths, and take those names only when they are placed, which the writer does after its picture has
+/// its own name. Until then, and whatever fails, a file of those names stays as it was, and those that are never
+/// placed go with this object. A host's own class of side file is written when it is added.
 class SideFileWrite {
 public:
     SideFileWrite(const FileSpecifier& image, int rows, int columns) : image_(image), rows_(rows), columns_(columns) {}
     SideFileWrite(const SideFileWrite&) = delete;
     SideFileWrite& operator=(const SideFileWrite&) = delete;
-    ~SideFileWrite();
 
-    /// As writeSideFileOf() does, except that a world file that this frame has made already is not made again.
+    /// As writeSideFileOf() does, except that a world file that this frame has written already is not written again.
     bool add(FormatCodecPropertyInterface& property);
-    /// Leaves the files where they are.
-    void keep() { made_.clear(); }
+    /// Gives the world files their names. Throws FileIOException when one cannot have its own, and then takes the
+    /// names back from those placed before it.
+    void place();
 
 private:
     FileSpecifier image_;
     int rows_;
     int columns_;
-    std::vector<std::string> made_;
+    std::vector<std::string> paths_;  ///< of the world files that this frame has written or found
+    std::vector<std::pair<std::string, os::StagedFile>> staged_;  ///< with their paths
 };
 
 }  // namespace Orvo

@@ -23,6 +23,8 @@ public:
     /// Whether the correlation holds a georeference that was read or set, rather than the values that it was made
     /// with, which say nothing about the image.
     bool isPlaced() const { return placed_; }
+    /// The text up to its first zero; empty when the file cannot be read or is too long.
+    static std::string textOf(os::File& file);
 
 protected:
     SideFileCorrelation() { setValid(false); }
@@ -33,8 +35,6 @@ protected:
     /// Sets the values from the open side file, or answers false.
     virtual bool read(os::File& file) = 0;
 
-    /// The text up to its first zero; empty when the file cannot be read or is too long.
-    static std::string textOf(os::File& file);
     std::string sideFilePath() const { return std::string(sideFile_.path().text()); }
 
 private:

@@ -75,16 +75,33 @@ Coefficients coefficientsOf(const FormatCodecCorrelation& correlation, int rows)
     return {a, d, b, e, origin.x + a / 2 - bottom * b, origin.y + d / 2 - bottom * e};
 }
 
-/// The file has its name only once all of it is written, and never takes that of a file that exists.
-void writeNewFile(const std::string& path, std::string_view text) {
-    os::StagedFile file(path.c_str(), os::Existing::Keep);
-    if (!file.file()) failToWrite("File Create Error");
-    if (!file.file().write(0, text.data(), text.size())) failToWrite("File Open Error");
-    if (file.place()) return;
-    failToWrite(file.error() == std::errc::file_exists ? "File Create Error" : file.error().message());
+/// Whether `old` places every pixel of an image of `size` where `coefficients` do, to a millionth of a pixel: what
+/// numbers that were read and are written again keep, however they were rounded on the way.
+bool placesAlike(const Coefficients& old, const Coefficients& coefficients, const Vector2i& size) {
+    const double pixel = std::max(
+        {std::abs(coefficients[0]), std::abs(coefficients[1]), std::abs(coefficients[2]), std::abs(coefficients[3])});
+    const double tolerance = 1e-6 * pixel;
+    const double across = std::max(size.x - 1, 0);
+    const double down = std::max(size.y - 1, 0);
+    const auto shift = [&](int column, int row, int offset) {
+        return std::abs(old[column] - coefficients[column]) * across + std::abs(old[row] - coefficients[row]) * down +
+               std::abs(old[offset] - coefficients[offset]);
+    };
+    return shift(0, 2, 4) <= tolerance && shift(1, 3, 5) <= tolerance;
+}
+
+/// Whether the file at `path` holds numbers that place the image as `coefficients` do.
+bool holds(const std::string& path, const Coefficients& coefficients, const Vector2i& size) {
+    os::File file = os::File::openForReading(path.c_str());
+    Coefficients old{};
+    return file && parse(SideFileCorrelation::textOf(file), old) && placesAlike(old, coefficients, size);
 }
 
 }  // namespace
+
+void failOnSideFile(std::string_view what, const std::string& path, std::error_code error) {
+    failToWrite(std::string(what).append(": ").append(path).append(": ").append(error.message()));
+}
 
 FormatCodecWorldCorrelation::FormatCodecWorldCorrelation(ImageFormatCodec* codec, const FileSpecifier* image,
                                                          SideFileLocator* locator) {
@@ -113,8 +130,23 @@ FormatCodecWorldCorrelation::FormatCodecWorldCorrelation(const FileSpecifier& im
 }
 
 void FormatCodecWorldCorrelation::writeSideFile() {
+    std::optional<os::StagedFile> file = stageSideFile();
+    if (file && !file->place()) failOnSideFile("File Create Error", sideFilePath(), file->error());
+}
+
+std::optional<os::StagedFile> FormatCodecWorldCorrelation::stageSideFile() {
     sideFile_ = FileSpecifier::onDisk(writtenPath());
-    writeNewFile(sideFilePath(), format(coefficientsOf(*this, imageSize_.y)));
+    const std::string path = sideFilePath();
+    const Coefficients coefficients = coefficientsOf(*this, imageSize_.y);
+    const std::string text = format(coefficients);
+    os::StagedFile file(path.c_str(), os::Existing::Keep);
+    if (file.error() == std::errc::file_exists) {
+        if (holds(path, coefficients, imageSize_)) return std::nullopt;
+        failToWrite("File Create Error: " + path + " exists, and does not hold these numbers");
+    }
+    if (!file.file()) failOnSideFile("File Create Error", path, file.error());
+    if (!file.file().write(0, text.data(), text.size())) failOnSideFile("File Open Error", path, file.file().error());
+    return file;
 }
 
 std::string FormatCodecWorldCorrelation::writtenPath() const {

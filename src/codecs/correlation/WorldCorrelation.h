@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "codecs/correlation/SideFileCorrelation.h"
+#include "os/StagedFile.h"
 
 namespace Orvo {
 
@@ -13,13 +16,21 @@ public:
     /// disk.
     FormatCodecWorldCorrelation(const FileSpecifier& image, const FormatCodecCorrelation& place);
 
-    /// Never replaces a file, and leaves none behind when it fails.
+    /// Never replaces a file, unless it holds these numbers already, and leaves none behind when it fails.
     void writeSideFile() override;
+    /// The file, written under a hidden name beside writtenPath(), which it takes when it is placed; nothing when a
+    /// file there holds these numbers already. Throws FileIOException, naming the file, when one there holds others
+    /// or this one cannot be written.
+    std::optional<os::StagedFile> stageSideFile();
     /// Where writeSideFile() writes.
     std::string writtenPath() const;
 
 private:
     bool read(os::File& file) override;
 };
+
+/// Throws FileIOException for the side file at `path`, which the system refused to make or write as `what` says,
+/// with the system's words for `error`.
+[[noreturn]] void failOnSideFile(std::string_view what, const std::string& path, std::error_code error);
 
 }  // namespace Orvo

@@ -14,7 +14,7 @@ namespace {
 static_assert(isJfifSide(JPEG_MAX_DIMENSION) && !isJfifSide(JPEG_MAX_DIMENSION + 1));
 
 /// Throws FormatCodecException for what libjpeg would refuse only once the output is open.
-void checkFrame(JfifWriteFileFrame& frame, RowIteratorInterface& rows) {
+void checkEncodable(JfifWriteFileFrame& frame, RowIteratorInterface& rows) {
     if (!frame.isComplete()) refuseUnset();
     if (!isJfifSide(frame.size().x) || !isJfifSide(frame.size().y)) refuseMismatch();
     checkRowsFill(rows, frame.size(), frame.colorKind() == ColorKind::Gray ? 8 : 32);
@@ -99,17 +99,20 @@ WriteImageFileFrameInterface* JfifWriteFile::createFrame() {
     return releasedOrNull([&] { return std::make_unique<JfifWriteFileFrame>(*writableCorrelations()); });
 }
 
-int JfifWriteFile::write(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) {
+std::optional<Vector2i> JfifWriteFile::checkFrame(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) {
     auto* description = dynamic_cast<JfifWriteFileFrame*>(frame);
-    if (written_ || !description || !rows) return 0;
-    checkOutputSet();
-    checkFrame(*description, *rows);
-    SideFileWrite sideFiles(file_, description->size().y, description->size().x);
-    for (const auto& property : description->properties().items()) sideFiles.add(*property);
-    deliver<FileDataStream>([&](DataStreamInterface& output) { encode(*description, *rows, output); });
-    sideFiles.keep();
-    written_ = true;
-    return 0;
+    if (framesWritten() > 0 || !description || !rows) return std::nullopt;
+    checkEncodable(*description, *rows);
+    return description->size();
+}
+
+void JfifWriteFile::addSideFiles(WriteImageFileFrameInterface& frame, SideFileWrite& sideFiles) {
+    for (const auto& property : static_cast<JfifWriteFileFrame&>(frame).properties().items()) sideFiles.add(*property);
+}
+
+bool JfifWriteFile::writePicture(WriteImageFileFrameInterface& frame, RowIteratorInterface& rows, os::File* file) {
+    deliver(file, [&](DataStreamInterface& output) { encode(static_cast<JfifWriteFileFrame&>(frame), rows, output); });
+    return true;
 }
 
 }  // namespace Orvo

@@ -23,21 +23,4 @@ void BufferedFileInput::read(int size, void* buffer, int* bytesRead) {
     position_ += *bytesRead;
 }
 
-bool BufferedFileOutput::write(int size, const void* data) {
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    block_.insert(block_.end(), bytes, bytes + size);
-    if (block_.size() >= blockBytes) flush();
-    return true;
-}
-
-void BufferedFileOutput::flush() {
-    if (!file_.write(static_cast<int>(block_.size()), block_.data())) failAsCorrupt();
-    block_.clear();
-}
-
-void BufferedFileOutput::close() {
-    flush();
-    file_.close();
-}
-
 }  // namespace Orvo

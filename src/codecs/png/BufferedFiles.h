@@ -2,8 +2,6 @@
 
 #include <orvo/DataBuffer.h>
 
-#include <vector>
-
 #include "codecs/CodecFiles.h"
 
 namespace Orvo {
@@ -25,23 +23,6 @@ private:
     DataBuffer block_;
     int position_ = 0;
     int filled_ = 0;
-};
-
-/// A file that is written in large blocks. Throws FormatCodecException as FileDataStream does.
-class BufferedFileOutput final : public DataStreamInterface {
-public:
-    explicit BufferedFileOutput(os::File file) : file_(std::move(file)) {}
-
-    void read(int, void*, int* bytesRead) override { *bytesRead = 0; }
-    bool write(int size, const void* data) override;
-    void flush() override;
-
-    /// Writes what is left and closes the file.
-    void close();
-
-private:
-    FileDataStream file_;
-    std::vector<std::uint8_t> block_;
 };
 
 }  // namespace Orvo

@@ -1,6 +1,5 @@
 #include "codecs/png/PngWriteFile.h"
 
-#include "codecs/png/BufferedFiles.h"
 #include "codecs/png/PngWriteFileFrame.h"
 
 namespace Orvo {
@@ -25,24 +24,29 @@ WriteImageFileFrameInterface* PngWriteFile::createFrame() {
         [&] { return std::make_unique<PngWriteFileFrame>(writesToStream() ? nullptr : writableCorrelations()); });
 }
 
-int PngWriteFile::write(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) {
+std::optional<Vector2i> PngWriteFile::checkFrame(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) {
     const auto* pngFrame = dynamic_cast<PngWriteFileFrame*>(frame);
-    if (written_ || !pngFrame || !rows) return 0;
-
-    // The header and the rows are checked first, so that a bad request leaves the disk as it was.
-    checkOutputSet();
+    if (framesWritten() > 0 || !pngFrame || !rows) return std::nullopt;
     pngFrame->checkWritable();
-    PngEncoder encoder(pngFrame->size(), pngFrame->bitDepth(), pngFrame->colorType());
+    encoder_.reset();
+    encoder_.emplace(pngFrame->size(), pngFrame->bitDepth(), pngFrame->colorType());
     checkRowsFill(*rows, pngFrame->size(), pngFrame->rowPixelBits());
-    std::vector<std::uint8_t> rowBytes(rows->getRowBytes());
-    rows->rewind();
+    pngFrame->applyTo(*encoder_);
+    return pngFrame->size();
+}
+
+void PngWriteFile::addSideFiles(WriteImageFileFrameInterface& frame, SideFileWrite& sideFiles) {
+    static_cast<const PngWriteFileFrame&>(frame).writeSideFiles(sideFiles);
+}
+
+bool PngWriteFile::writePicture(WriteImageFileFrameInterface& frame, RowIteratorInterface& rows, os::File* file) {
+    const auto& pngFrame = static_cast<const PngWriteFileFrame&>(frame);
+    std::vector<std::uint8_t> rowBytes(rows.getRowBytes());
+    rows.rewind();
     StaticBuffer row(rowBytes.data(), static_cast<int>(rowBytes.size()));
-    SideFileWrite sideFiles(file_, pngFrame->size().y, pngFrame->size().x);
-    pngFrame->applyTo(encoder, sideFiles);
-    deliver<BufferedFileOutput>([&](DataStreamInterface& output) { encode(encoder, *pngFrame, *rows, row, output); });
-    sideFiles.keep();
-    written_ = true;
-    return 0;
+    deliver(file, [&](DataStreamInterface& output) { encode(*encoder_, pngFrame, rows, row, output); });
+    encoder_.reset();
+    return true;
 }
 
 }  // namespace Orvo

@@ -129,17 +129,21 @@ PngRowFormat PngWriteFileFrame::format() const {
     return *found;
 }
 
-void PngWriteFileFrame::applyTo(PngEncoder& encoder, SideFileWrite& sideFiles) const {
+void PngWriteFileFrame::applyTo(PngEncoder& encoder) const {
     encoder.setRowFormat(format());
-    for (const auto& property : properties_.items()) applyStandardProperty(*property, encoder, sideFiles);
+    for (const auto& property : properties_.items()) applyStandardProperty(*property, encoder);
     applyCustomProperties(encoder, true);
     if (colorKind_ == ColorKind::Palette)
         png_set_PLTE(encoder.png(), encoder.info(), palette_.data(), writtenPaletteSize());
     applyCustomProperties(encoder, false);
 }
 
-void PngWriteFileFrame::applyStandardProperty(FormatCodecPropertyInterface& property, const PngEncoder& encoder,
-                                              SideFileWrite& sideFiles) const {
+void PngWriteFileFrame::writeSideFiles(SideFileWrite& sideFiles) const {
+    for (const auto& property : properties_.items()) sideFiles.add(*property);
+}
+
+void PngWriteFileFrame::applyStandardProperty(const FormatCodecPropertyInterface& property,
+                                              const PngEncoder& encoder) const {
     if (const auto* compression = dynamic_cast<const PngCompression*>(&property))
         compression->applyToPng(encoder.png(), encoder.info());
     else if (const auto* density = dynamic_cast<const PngDensity*>(&property))
@@ -148,8 +152,6 @@ void PngWriteFileFrame::applyStandardProperty(FormatCodecPropertyInterface& prop
         PngTransparency::applyToPng(*transparency, encoder.png(), encoder.info(), writtenPaletteSize());
     else if (const auto* background = dynamic_cast<const PngBackground*>(&property))
         background->applyToPng(encoder.png(), encoder.info());
-    else
-        sideFiles.add(property);
 }
 
 void PngWriteFileFrame::applyCustomProperties(const PngEncoder& encoder, bool beforePalette) const {

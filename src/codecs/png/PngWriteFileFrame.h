@@ -38,9 +38,10 @@ public:
     int colorType() const { return format().colorType(); }
     /// The bits that a pixel takes in the rows that the writer receives: 1, 8 or 32.
     int rowPixelBits() const { return format().pixelBits(); }
-    /// Hands the row format, the palette and the properties to `encoder`, and writes the side files through
-    /// `sideFiles`.
-    void applyTo(PngEncoder& encoder, SideFileWrite& sideFiles) const;
+    /// Hands the row format, the palette and the properties to `encoder`.
+    void applyTo(PngEncoder& encoder) const;
+    /// Adds the georeference to the side files of its image. Throws FileIOException.
+    void writeSideFiles(SideFileWrite& sideFiles) const;
 
 private:
     static constexpr int noColorType = -1;
@@ -51,8 +52,7 @@ private:
     /// Throws FormatCodecException for bits that a PNG cannot hold.
     PngRowFormat format() const;
     bool accepts(const FormatCodecPropertyInterface& property) const;
-    void applyStandardProperty(FormatCodecPropertyInterface& property, const PngEncoder& encoder,
-                               SideFileWrite& sideFiles) const;
+    void applyStandardProperty(const FormatCodecPropertyInterface& property, const PngEncoder& encoder) const;
     void applyCustomProperties(const PngEncoder& encoder, bool beforePalette) const;
     /// Leaves out the entries that an index of the file cannot name.
     int writtenPaletteSize() const { return std::min(paletteSize_, 1 << bitDepth()); }

@@ -67,7 +67,7 @@ std::int64_t TiffOutputFile::writeAt(std::int64_t position, void* data, std::siz
         std::memcpy(header_.data() + position, data, count);
         return bytes;
     }
-    if (!target_ || !target_->write(position, data, count)) return -1;
+    if (!target_ || !onDisk(target_->write(position, data, count))) return -1;
     end_ = std::max(end_, position + bytes);
     return bytes;
 }
@@ -98,9 +98,9 @@ std::optional<TiffDirectoryPlace> TiffOutputFile::renumber(const StandIns& stand
     const auto offset = loadUnit<std::uint32_t>(&header_[offsetof(TIFFHeaderClassic, tiff_diroff)]);
     std::uint16_t count = 0;
     const std::int64_t start = std::int64_t{offset} + std::int64_t{sizeof count};
-    if (!target_->read(offset, &count, sizeof count)) return std::nullopt;
+    if (!onDisk(target_->read(offset, &count, sizeof count))) return std::nullopt;
     std::vector<StoredEntry> entries(count);
-    if (!target_->read(start, entries.data(), count * sizeof(StoredEntry))) return std::nullopt;
+    if (!onDisk(target_->read(start, entries.data(), count * sizeof(StoredEntry)))) return std::nullopt;
 
     // Of two entries with one number, the raw tag was set later, as set() drops an earlier one.
     std::map<std::uint16_t, StoredEntry> sorted;
@@ -118,10 +118,15 @@ std::optional<TiffDirectoryPlace> TiffOutputFile::renumber(const StandIns& stand
     count = entries.size();
     const std::int64_t link = start + count * std::int64_t{sizeof(StoredEntry)};
     constexpr std::uint32_t noDirectory = 0;
-    if (!target_->write(offset, &count, sizeof count) || !target_->write(start, entries.data(), link - start) ||
-        !target_->write(link, &noDirectory, sizeof noDirectory))
+    if (!onDisk(target_->write(offset, &count, sizeof count) && target_->write(start, entries.data(), link - start) &&
+                target_->write(link, &noDirectory, sizeof noDirectory)))
         return std::nullopt;
     return TiffDirectoryPlace{offset, link, end_};
+}
+
+bool TiffOutputFile::onDisk(bool succeeded) {
+    failedOnDisk_ = failedOnDisk_ || !succeeded;
+    return succeeded;
 }
 
 }  // namespace Orvo

@@ -47,6 +47,8 @@ public:
     bool appendTo(os::File& target, std::int64_t end);
     /// Writes the directory after its pixels. Nothing unless every byte of both has been taken.
     std::optional<TiffDirectoryPlace> writeDirectory();
+    /// Whether a write into the target, or a read of it, has failed.
+    bool hasFailedOnDisk() const { return failedOnDisk_; }
 
 private:
     /// For each number that stands in for a raw tag, that tag's own.
@@ -61,6 +63,8 @@ private:
     }
     bool setStandIns(StandIns& standIns);
     std::optional<TiffDirectoryPlace> renumber(const StandIns& standIns);
+    /// Answers `succeeded`, and notes a failure of the target.
+    bool onDisk(bool succeeded);
 
     std::int64_t readAt(std::int64_t, void*, std::size_t) noexcept override { return -1; }
     std::int64_t writeAt(std::int64_t position, void* data, std::size_t count) noexcept override;
@@ -71,6 +75,7 @@ private:
     os::File* target_ = nullptr;
     std::int64_t end_ = headerSize;
     bool lostTag_ = false;
+    bool failedOnDisk_ = false;
 };
 
 /// Sets a tag of any handle that is writing: on a TiffOutputFile's with TiffOutputFile::set().

@@ -2,68 +2,62 @@
 
 #include <cstddef>
 
-#include "codecs/CodecFiles.h"
 #include "codecs/tiff/TiffWriteFileFrame.h"
 
 namespace Orvo {
 
 WriteImageFileFrameInterface* TiffWriteFile::createFrame() {
-    if (!output_) return nullptr;
+    if (!hasOutput()) return nullptr;
     return releasedOrNull([&] { return std::make_unique<TiffWriteFileFrame>(writableCorrelations()); });
 }
 
 bool TiffWriteFile::setFile(const FileSpecifier& file) {
-    if (output_) return file.kind() != FileKind::Disk;
-    if (!BuiltInWriter::setFile(file)) return false;
-    os::StagedFile output = stageFile(os::Existing::Keep);
-    constexpr TIFFHeaderClassic header{TIFF_LITTLEENDIAN, TIFF_VERSION_CLASSIC, 0};
-    if (!output.file() || !output.file().write(0, &header, sizeof header)) return false;
-    output_.emplace(std::move(output));
-    link_ = offsetof(TIFFHeaderClassic, tiff_diroff);
-    end_ = sizeof header;
-    return true;
+    if (hasOutput()) return file.kind() != FileKind::Disk;
+    end_ = 0;
+    return BuiltInWriter::setFile(file);
 }
 
-int TiffWriteFile::write(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) {
-    auto* own = dynamic_cast<TiffWriteFileFrame*>(frame);
-    if (!output_ || !own || !rows) return framesWritten_;
+std::optional<Vector2i> TiffWriteFile::checkFrame(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) {
+    const auto* own = dynamic_cast<TiffWriteFileFrame*>(frame);
+    if (!hasOutput() || !own || !rows) return std::nullopt;
     own->checkWritable();
-    try {
-        if (append(*own, *rows)) return ++framesWritten_;
-    } catch (...) {
-        dropUncounted();
-        throw;
-    }
-    dropUncounted();
-    return framesWritten_;
+    return own->size();
 }
 
-bool TiffWriteFile::append(TiffWriteFileFrame& frame, RowIteratorInterface& rows) {
-    os::File& output = output_->file();
-    const std::optional<TiffDirectoryPlace> place = frame.append(output, end_, rows);
-    if (!place || !linkTo(place->offset) || !output.confirmWrites()) return false;
-    SideFileWrite sideFiles(file_, frame.size().y, frame.size().x);
-    frame.writeSideFiles(sideFiles);
-    // The first frame makes the file whole, so only now does it get its name. Later ones are linked in last.
-    if (framesWritten_ == 0 && !output_->place()) {
-        output_.reset();
-        return false;
-    }
-    sideFiles.keep();
-    link_ = place->link;
-    end_ = place->end;
-    return true;
+void TiffWriteFile::addSideFiles(WriteImageFileFrameInterface& frame, SideFileWrite& sideFiles) {
+    static_cast<const TiffWriteFileFrame&>(frame).writeSideFiles(sideFiles);
 }
 
-void TiffWriteFile::dropUncounted() {
+bool TiffWriteFile::writePicture(WriteImageFileFrameInterface& frame, RowIteratorInterface& rows, os::File* file) {
+    if (end_ == 0) {
+        constexpr TIFFHeaderClassic header{TIFF_LITTLEENDIAN, TIFF_VERSION_CLASSIC, 0};
+        if (!file->write(0, &header, sizeof header)) failToWrite(*file);
+        link_ = offsetof(TIFFHeaderClassic, tiff_diroff);
+        end_ = sizeof header;
+    }
+    auto& own = static_cast<TiffWriteFileFrame&>(frame);
+    appended_ = own.append(*file, end_, rows);
+    if (!appended_ && own.hasFailedOnDisk()) failToWrite(*file);
+    if (appended_ && !linkTo(*file, appended_->offset)) failToWrite(*file);
+    return appended_.has_value();
+}
+
+void TiffWriteFile::dropPicture(os::File* file) {
     // Either step hides the frame from a reader, so one may fail.
-    if (!output_) return;
-    linkTo(0);
-    static_cast<void>(output_->file().resize(end_));
+    appended_.reset();
+    if (end_ == 0) return;
+    static_cast<void>(linkTo(*file, 0));
+    static_cast<void>(file->resize(end_));
 }
 
-bool TiffWriteFile::linkTo(std::uint32_t offset) {
-    return output_->file().write(link_, &offset, sizeof offset);
+void TiffWriteFile::frameCounted() {
+    link_ = appended_->link;
+    end_ = appended_->end;
+    appended_.reset();
+}
+
+bool TiffWriteFile::linkTo(os::File& file, std::uint32_t offset) const {
+    return file.write(link_, &offset, sizeof offset);
 }
 
 }  // namespace Orvo

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "codecs/BuiltInCodec.h"
-#include "os/StagedFile.h"
+#include "codecs/tiff/TiffOutputFile.h"
 
 namespace Orvo {
 
@@ -14,7 +14,7 @@ class TiffWriteFileFrame;
 /// After each writeFrame() it is complete, and holds exactly the frames that were counted.
 class TiffWriteFile final : public BuiltInWriter {
 public:
-    explicit TiffWriteFile(ImageFormatCodec* codec) : BuiltInWriter(codec) {}
+    explicit TiffWriteFile(ImageFormatCodec* codec) : BuiltInWriter(codec, os::Existing::Keep, FramesPerFile::Many) {}
 
     /// Null while there is no file.
     WriteImageFileFrameInterface* createFrame() override;
@@ -22,19 +22,24 @@ public:
     bool setFile(const FileSpecifier& file) override;
 
 private:
-    /// Answers the number of frames written so far. Throws FormatCodecException for a frame that cannot be written as
-    /// it is described.
-    int write(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) override;
-    bool append(TiffWriteFileFrame& frame, RowIteratorInterface& rows);
+    /// Leaves a frame of another writer, or one without rows or file, alone. Throws FormatCodecException for a frame
+    /// that cannot be written as it is described.
+    std::optional<Vector2i> checkFrame(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) override;
+    void addSideFiles(WriteImageFileFrameInterface& frame, SideFileWrite& sideFiles) override;
+    /// Answers false for a frame whose rows do not fit it, or that libtiff cannot encode.
+    bool writePicture(WriteImageFileFrameInterface& frame, RowIteratorInterface& rows, os::File* file) override;
     /// Takes out whatever a frame that was not counted has left.
-    void dropUncounted();
+    void dropPicture(os::File* file) override;
+    /// Makes the frame one of those that the file keeps.
+    void frameCounted() override;
+    /// The number of frames written so far.
+    int answer() const override { return framesWritten(); }
     /// Makes the directory at `offset` follow the last counted one, or none for 0.
-    bool linkTo(std::uint32_t offset);
+    bool linkTo(os::File& file, std::uint32_t offset) const;
 
-    std::optional<os::StagedFile> output_;  ///< without a name until a frame is in it
-    int framesWritten_ = 0;
-    std::int64_t link_ = 0;  ///< the position of the pointer that ends the chain of directories
-    std::int64_t end_ = 0;   ///< of the counted frames
+    std::int64_t link_ = 0;                       ///< the position of the pointer that ends the chain of directories
+    std::int64_t end_ = 0;                        ///< of the counted frames
+    std::optional<TiffDirectoryPlace> appended_;  ///< until it is counted or dropped
 };
 
 }  // namespace Orvo

@@ -37,6 +37,8 @@ public:
     /// Appends the pixels and the directory to the first `end` bytes of `target`. Nothing when the rows do not fit
     /// the frame, when the frame does not describe an image, or when a write fails.
     std::optional<TiffDirectoryPlace> append(os::File& target, std::int64_t end, RowIteratorInterface& rows);
+    /// Whether append() failed for want of the disk.
+    bool hasFailedOnDisk() const { return file_.hasFailedOnDisk(); }
     /// Throws FormatCodecException for rows, a depth or a palette that the file cannot hold as they are meant.
     void checkWritable() const;
     const Vector2i& size() const { return size_; }

@@ -254,7 +254,12 @@ TEST_F(BmpWrite, OnlyItsOwnUnfinishedFilesAreRemoved) {
     start({1, 1}, Rgb, 24);
     writeFile(folder.path("old.bmp"), Bytes{1, 2, 3});
     EXPECT_FALSE(writer->setFile(folder.file("old.bmp")));
-    EXPECT_TRUE(refuses(Raster({1, 1}, 32), RequiredPropertiesNotSet));
+    EXPECT_TRUE(throws<FileIOException>(
+        FileIOException::AccessDenied,
+        [&] {
+            write(Raster({1, 1}, 32));
+        },
+        "File Create Error: " + folder.path("old.bmp") + ": File exists"));
     writer.reset();
     EXPECT_FALSE(folder.has(name));
     EXPECT_EQ(readFile(folder.path("old.bmp")), (Bytes{1, 2, 3}));
@@ -275,10 +280,13 @@ TEST_F(BmpWrite, AFailedWriteThrowsAndLeavesNoFile) {
         start(raster.size, Gray, 8);
         // The world file comes first and takes 228 bytes.
         if (room > 228) setPlace();
-        const auto refused = [&] {
-            const FileSizeLimit limit(room);
-            return refuses(raster, CorruptFile);
-        }();
+        const auto refused = throws<FileIOException>(
+            FileIOException::Other,
+            [&] {
+                const FileSizeLimit limit(room);
+                write(raster);
+            },
+            "File Write Error: " + folder.path(name) + ": File too large");
         EXPECT_TRUE(refused && folder.isEmpty()) << room;
     }
 }

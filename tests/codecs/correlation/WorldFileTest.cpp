@@ -262,12 +262,27 @@ TEST_F(WorldFileWriting, UsesAPointWhereTheHostsLocaleHasAComma) {
     unsetenv("LOCPATH");
 }
 
-TEST_F(WorldFileWriting, NeverReplacesAFile) {
-    world.setOrigin({1, 2, 0});
-    writeFile(folder.path("map.tiw"), Bytes{7});
-    EXPECT_TRUE(throws<FileIOException>(
-        FileIOException::SideFile, [&] { write(); }, "File Create Error"));
-    EXPECT_EQ(readFile(folder.path("map.tiw")), Bytes{7});
+TEST_F(WorldFileWriting, NeverReplacesAFileUnlessItHoldsTheNumbersAlready) {
+    world.setOrigin({100, 191, 0});
+    const std::string refusal =
+        "File Create Error: " + folder.path("map.tiw") + " exists, and does not hold these numbers";
+    // The last one places the far corner a hundredth of a pixel away.
+    for (const std::string& other : {std::string(1, '\7'), std::string("1\n0\n0\n-1\n100.5\n200.6"),
+                                     std::string("1.00001\n0\n0\n-1\n100.5\n200.5")}) {
+        writeFile(folder.path("map.tiw"), other);
+        EXPECT_TRUE(throws<FileIOException>(
+            FileIOException::SideFile, [&] { write(); }, refusal))
+            << other;
+        EXPECT_EQ(readFile(folder.path("map.tiw")), Bytes(other.begin(), other.end()));
+    }
+    // Numbers written another way, or rounded differently, are the same numbers.
+    for (const std::string& same :
+         {std::string("1\n0\n0\n-1\n100.5\n200.5"), std::string("1.0000000000001\n0\n0\n-1\n100.5\n200.5000000001")}) {
+        writeFile(folder.path("map.tiw"), same);
+        EXPECT_TRUE(writeSideFileOf(world, image, 10, 20));
+        EXPECT_EQ(readFile(folder.path("map.tiw")), Bytes(same.begin(), same.end()));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
 TEST_F(WorldFileWriting, OnlyAGeoreferenceThatWasSetOrReadIsWritten) {
@@ -305,29 +320,49 @@ TEST_F(WorldFileWriting, OnlyAGeoreferenceThatWasSetOrReadIsWritten) {
     expectPlace(readSideFile<FormatCodecWorldCorrelation>(readFile(elsewhere.path("map.tiw"))), Place{{100, 191}});
 }
 
-TEST_F(WorldFileWriting, AFrameThatFailsTakesBackOnlyTheFilesItMade) {
+TEST_F(WorldFileWriting, AFrameThatFailsLeavesNoneOfItsFilesAndPlacesThemAllOrNone) {
     world.setOrigin({100, 191, 0});
     FormatCodecWorldCorrelation unplaced{nullptr, &image, nullptr};
-    const ScratchFolder elsewhere;
-    auto other = own(world.clone());
-    dynamic_cast<FormatCodecExternalCorrelation&>(*other).setWriteLocation(elsewhere.file(""));
-    writeFile(elsewhere.path("map.tiw"), "theirs");
+    const auto elsewhere = [&](const ScratchFolder& other) {
+        auto copy = own(world.clone());
+        dynamic_cast<FormatCodecExternalCorrelation&>(*copy).setWriteLocation(other.file(""));
+        return copy;
+    };
+    const ScratchFolder theirs;
+    const auto other = elsewhere(theirs);
+    writeFile(theirs.path("map.tiw"), "theirs");
     {
         SideFileWrite sideFiles(image, 10, 20);
         sideFiles.add(unplaced);
         sideFiles.add(world);
-        EXPECT_EQ(readFile(folder.path("map.tiw")).size(), 228U);
+        EXPECT_FALSE(folder.has("map.tiw"));
         EXPECT_TRUE(throws<FileIOException>(FileIOException::SideFile, [&] { sideFiles.add(*other); }));
     }
     EXPECT_TRUE(folder.isEmpty());
-    EXPECT_EQ(readFile(elsewhere.path("map.tiw")), (Bytes{'t', 'h', 'e', 'i', 'r', 's'}));
+    EXPECT_EQ(readFile(theirs.path("map.tiw")), (Bytes{'t', 'h', 'e', 'i', 'r', 's'}));
+
+    // A file that takes the second name after the check keeps it, and the first is taken back.
+    const ScratchFolder late;
+    const auto second = elsewhere(late);
+    {
+        SideFileWrite both(image, 10, 20);
+        both.add(world);
+        both.add(*second);
+        writeFile(late.path("map.tiw"), "late");
+        EXPECT_TRUE(throws<FileIOException>(
+            FileIOException::SideFile, [&] { both.place(); },
+            "File Create Error: " + late.path("map.tiw") + ": File exists"));
+    }
+    EXPECT_TRUE(folder.isEmpty());
+    EXPECT_EQ(readFile(late.path("map.tiw")), (Bytes{'l', 'a', 't', 'e'}));
 
     {
         SideFileWrite kept(image, 10, 20);
         kept.add(world);
-        kept.keep();
+        kept.place();
     }
-    EXPECT_TRUE(folder.has("map.tiw"));
+    EXPECT_EQ(readFile(folder.path("map.tiw")).size(), 228U);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
 TEST_F(WorldFileWriting, RefusesValuesThatCouldNotBeReadBack) {

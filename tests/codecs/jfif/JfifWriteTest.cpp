@@ -286,7 +286,8 @@ TEST_F(JfifWriting, SavingOverItsOwnSourceKeepsThePictureAndAFailureKeepsTheOldF
 
     {
         const FileSizeLimit limit(original.size() / 2);
-        EXPECT_TRUE(throws<FormatCodecException>(FormatCodecException::CorruptFile, save));
+        EXPECT_TRUE(throws<FileIOException>(FileIOException::Other, save,
+                                            "File Write Error: " + folder.path("a.jpg") + ": File too large"));
     }
     EXPECT_TRUE(written() == original);
     save();
@@ -304,7 +305,9 @@ TEST_F(JfifWriting, SavingOverItsOwnSourceKeepsThePictureAndAFailureKeepsTheOldF
 
 TEST_F(JfifWriting, AnOutputThatFailsIsReported) {
     startFile("missing/a.jpg");
-    EXPECT_TRUE(refuses(color));
+    EXPECT_TRUE(throws<FileIOException>(
+        FileIOException::PathNotFound, [&] { write(color); },
+        "File Create Error: " + folder.path("missing/a.jpg") + ": No such file or directory"));
     for (const std::size_t capacity : {std::size_t{0}, encodeBare(color).size() - 1}) {
         MemoryStream stream;
         stream.capacity = capacity;

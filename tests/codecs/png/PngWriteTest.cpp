@@ -217,8 +217,12 @@ TEST(PngWrite, TheDefaultsHandedBackMakeNoWorldFileAndCanBeSavedTwice) {
 TEST(PngWrite, AnOutputThatFailsIsReported) {
     const ScratchFolder folder;
     const Raster pixels = Raster::opaqueNoise(size);
-    for (const FileSpecifier& file : {folder.file("no/a.png"), FileSpecifier::onDisk("/dev/full")})
-        EXPECT_TRUE(failsAsCorrupt([&] { FileDraft(file, size).write(pixels); })) << file.path().text();
+    EXPECT_TRUE(throws<FileIOException>(
+        FileIOException::PathNotFound, [&] { FileDraft(folder.file("no/a.png"), size).write(pixels); },
+        "File Create Error: " + folder.path("no/a.png") + ": No such file or directory"));
+    EXPECT_TRUE(throws<FileIOException>(
+        FileIOException::Other, [&] { FileDraft(FileSpecifier::onDisk("/dev/full"), size).write(pixels); },
+        "File Create Error: /dev/full: Invalid argument"));
     EXPECT_TRUE(throws<FormatCodecException>(FormatCodecException::RequiredPropertiesNotSet,
                                              [&] { FileDraft(FileSpecifier(), size).write(pixels); }));
 
@@ -238,10 +242,14 @@ TEST(PngWrite, APictureThatFailsTakesItsWorldFileAlong) {
         const auto placed = as<FormatCodecCorrelation>(draft.frame->createProperty(PropertyId::Correlation));
         placed->setOrigin({100, 200, 0});
         EXPECT_TRUE(draft.frame->setProperty(placed.get()));
-        EXPECT_TRUE(failsAsCorrupt([&] {
-            const FileSizeLimit limit(room);
-            draft.write(pixels);
-        })) << room;
+        EXPECT_TRUE(throws<FileIOException>(
+            FileIOException::Other,
+            [&] {
+                const FileSizeLimit limit(room);
+                draft.write(pixels);
+            },
+            "File Write Error: " + folder.path("a.png") + ": File too large"))
+            << room;
         EXPECT_FALSE(folder.has("a.pnw")) << room;
     }
 }
@@ -276,7 +284,9 @@ TEST(PngWrite, SavingOverItsOwnSourceKeepsThePictureAndAFailureKeepsTheOldFile) 
 
     for (const std::uint64_t room : {std::uint64_t{0}, original.size() / 2}) {
         const FileSizeLimit limit(room);
-        EXPECT_TRUE(failsAsCorrupt(save)) << room;
+        EXPECT_TRUE(throws<FileIOException>(FileIOException::Other, save,
+                                            "File Write Error: " + folder.path("a.png") + ": File too large"))
+            << room;
     }
     EXPECT_EQ(readFile(folder.path("a.png")), original);
     save();

@@ -300,7 +300,11 @@ TEST_F(TiffWriting, FindsOutAboutAFullDiskWhereverItStrikes) {
             setOrganization(*frame, organization, 16);
             frame->setProperty(own(frame->createPropertyByName(AsciiStringBuffer("Artist"))).get());
             const FileSizeLimit limit(before.size() + room);
-            count = write(*writer, frame, gray);
+            try {
+                count = write(*writer, frame, gray);
+            } catch (FileIOException* failure) {
+                EXPECT_EQ(own(failure)->message().text(), "File Write Error: " + path + ": File too large");
+            }
         }
         EXPECT_EQ(readFrame(*open(1)), gray);
         EXPECT_TRUE(own(open(1)->getPropertyByName(AsciiStringBuffer("Artist"))));
@@ -309,19 +313,21 @@ TEST_F(TiffWriting, FindsOutAboutAFullDiskWhereverItStrikes) {
 
 TEST_F(TiffWriting, PutsTheGeoreferenceIntoAWorldFile) {
     const auto writer = newWriter();
-    const auto placed = [&] {
+    const auto placed = [&](double y = 200) {
         Draft frame = grayDraft(*writer);
         const auto defaults = own(frame->getDefaultProperties());
         auto& world = dynamic_cast<FormatCodecCorrelation&>(*defaults->findById(PropertyId::Correlation));
-        world.setOrigin({100, 200, 0});
+        world.setOrigin({100, y, 0});
         EXPECT_TRUE(frame->setProperty(&world));
         return frame;
     };
     EXPECT_EQ(write(*writer, placed(), gray), 1);
     EXPECT_EQ(as<FormatCodecExternalCorrelation>(open()->getPropertyById(PropertyId::Correlation))->getOrigin().y, 200);
 
-    EXPECT_TRUE(throws<FileIOException>(FileIOException::SideFile, [&] { write(*writer, placed(), gray); }));
-    EXPECT_EQ(countFrames(), 1);
+    // The world file holds the numbers of the second frame already, but not those of the third.
+    EXPECT_EQ(write(*writer, placed(), gray), 2);
+    EXPECT_TRUE(throws<FileIOException>(FileIOException::SideFile, [&] { write(*writer, placed(300), gray); }));
+    EXPECT_EQ(countFrames(), 2);
 }
 
 }  // namespace
