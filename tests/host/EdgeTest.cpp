@@ -70,7 +70,7 @@ std::uint64_t transparentBorder(int layout, int flags, std::uint32_t background)
 /// and the view is transparent, whichever part of the drawing the region covers.
 void expectEdgesLikeTheInside(ImagePipe& pipe, const Kind& kind, std::uint32_t background) {
     const bool transparent = pipe.hasTransparency() && !kind.blackBorder;
-    for (const Vector2i target : {imageSize, Vector2i{12, 10}, Vector2i{48, 40}})
+    for (const Vector2i target : {imageSize, Vector2i{12, 10}, Vector2i{48, 40}, Vector2i{imageSize.x, 2}})
         for (const int layout : {BitonalLayout, GrayLayout, IndexedLayout, RgbaLayout, BgraLayout})
             for (const int quality : {FastQuality, SmoothQuality})
                 for (const int flags : {0, 1})
@@ -81,7 +81,16 @@ void expectEdgesLikeTheInside(ImagePipe& pipe, const Kind& kind, std::uint32_t b
                         const Vector2i inner = innerStart(edge, target);
                         const Vector2i outer = inner + edge.across;
                         const auto read = [&](const Vector2i& start) {
-                            return view(pipe, {layout, target, quality, {-start.x, -start.y}, regionSize, flags});
+                            const Request request{layout, target, quality, {-start.x, -start.y}, regionSize, flags};
+                            // Every byte that a read writes is set, and set alike each time.
+                            const std::optional<Bytes> buffer = bufferOf(pipe, request);
+                            EXPECT_EQ(bufferOf(pipe, request), buffer);
+                            const std::optional<Raster> pixels = view(pipe, request);
+                            if (pixels) {
+                                const Bytes padding = paddingOf(*buffer, *pixels);
+                                EXPECT_EQ(padding, Bytes(padding.size(), untouchedByte));
+                            }
+                            return pixels;
                         };
                         const std::optional<Raster> inside = read(inner);
                         const std::optional<Raster> across = read(outer);
