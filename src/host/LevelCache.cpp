@@ -11,17 +11,7 @@
 
 using namespace Orvo;
 
-namespace {
-
-int transparentIndexOf(const DataModel& model) {
-    const auto* bitonal = dynamic_cast<const BitonalModel*>(&model);
-    return bitonal && bitonal->alpha(0) != 0 && bitonal->alpha(1) == 0 ? 1 : 0;
-}
-
-}  // namespace
-
-LevelCache::LevelCache(std::unique_ptr<Image> source)
-    : source_(std::move(source)), transparentIndex_(transparentIndexOf((*source_)->dataModel())) {}
+LevelCache::LevelCache(std::unique_ptr<Image> source) : source_(std::move(source)) {}
 
 LevelCache::~LevelCache() {
     dropCopies();
@@ -32,17 +22,20 @@ void LevelCache::dropCopies() {
     std::for_each(copies_.rbegin(), copies_.rend(), [](auto& copy) { copy.reset(); });
 }
 
-void LevelCache::prepareFor(bool transparent, RgbaEntry background) {
+void LevelCache::prepareFor(bool transparent, RgbaEntry background, std::array<bool, 2> transparentValues) {
     const DataModel& model = (*source_)->dataModel();
     const bool flattened = transparent && model == RgbModel(32);
-    const Conditions conditions{transparent, transparentIndex_, flattened, flattened ? background : RgbaEntry{}};
+    const bool bitonal = model.colorKind() == ColorKind::Bitonal;
+    const Conditions conditions{transparent, bitonal ? transparentValues : std::array<bool, 2>{}, flattened,
+                                flattened ? background : RgbaEntry{}};
     if (conditions != conditions_) dropCopies();
     conditions_ = conditions;
 
-    if (model.colorKind() == ColorKind::Bitonal) {
-        BitonalModel bitonal;
-        if (transparent) bitonal.clearAlpha(transparentIndex_);
-        (*source_)->setDataModel(bitonal);
+    if (bitonal) {
+        BitonalModel values;
+        for (const int value : {0, 1})
+            if (transparentValues[value]) values.clearAlpha(value);
+        (*source_)->setDataModel(values);
     }
 }
 

@@ -48,6 +48,9 @@ private:
     void deliverInColor(Orvo::Rows rows, const Canvas& canvas) const;
 
     bool isBitonal() const { return levels_.source()->dataModel().colorKind() == Orvo::ColorKind::Bitonal; }
+    /// Which of a bitonal image's values its colours make transparent: those whose colour has alpha 0. Another
+    /// image has only a background.
+    std::array<bool, 2> transparentValues() const;
     /// The colours of a bitonal image's 0 and 1.
     std::array<Orvo::RgbaEntry, 2> bitonalColors() const;
     /// The rows of a bitonal image, whatever resampling has made of them, in those colours.

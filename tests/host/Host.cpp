@@ -67,6 +67,12 @@ void setColor(ImagePipe& pipe, Veltrane::ColorRole role, std::uint32_t color) {
     EXPECT_EQ(pipe.setColor(role, reinterpret_cast<const unsigned char*>(&color)), Veltrane::Success);
 }
 
+std::uint32_t colorOf(ImagePipe& pipe, Veltrane::ColorRole role) {
+    std::uint32_t color = 0;
+    EXPECT_EQ(pipe.getColor(role, reinterpret_cast<unsigned char*>(&color)), Veltrane::Success);
+    return color;
+}
+
 ImageFormatCodec& codecNamed(std::string_view name) {
     for (unsigned index = 0; index < Veltrane::GetNumCodecs(); ++index)
         if (StringBuffer text; Veltrane::GetCodec(index)->getName(text) && text.text() == name)
