@@ -124,3 +124,9 @@ bool applyTransparencyProperty(FileReadDescriptor& descriptor, Image& image) {
     }
     return true;
 }
+
+ShownImage openShownImage(FileReadDescriptor& descriptor) {
+    auto image = std::make_unique<Image>(descriptor, TileClass::Automatic);
+    const bool transparent = applyTransparencyProperty(descriptor, *image);
+    return {std::move(image), transparent};
+}
