@@ -18,7 +18,7 @@ using Unpacker = void (*)(std::uint8_t* target, const std::uint8_t* source, int 
 
 void unpack1(std::uint8_t* target, const std::uint8_t* source, int column, int count, const BmpLayout& layout) {
     if (layout.colorKind == ColorKind::Bitonal)
-        unpackBits(target, source, column, count);
+        alignBits(target, source, column, count);
     else
         spreadBits(target, source, column, count);
 }
