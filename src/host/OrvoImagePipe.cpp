@@ -19,7 +19,7 @@ using OrvoFilters::PromoteDataModel;
 
 namespace {
 
-/// A resampled bitonal image keeps its contrast: levels below the first are pure background, those from the second
+/// A resampled bitonal image keeps its contrast: gray levels below rampStart are pure background, those from rampEnd
 /// up pure foreground.
 constexpr std::uint8_t rampStart = 10;
 constexpr std::uint8_t rampEnd = 224;
@@ -47,12 +47,12 @@ std::array<bool, 2> transparentValuesOf(const DataModel& model) {
 
 OrvoImagePipe::OrvoImagePipe(TemporaryCopy copy, std::unique_ptr<Image> image, bool transparent)
     : copy_(std::move(copy)),
-      levels_(std::move(image)),
+      reductions_(std::move(image)),
       background_{0, 0, 0, static_cast<std::uint8_t>(transparent ? 0 : 255)},
       transparent_(transparent) {
     // The colours of a bitonal image say which of its values are transparent, and so they start as the file has it.
     if (transparent && isBitonal()) {
-        const auto [zero, one] = transparentValuesOf(levels_.source()->dataModel());
+        const auto [zero, one] = transparentValuesOf(reductions_.source()->dataModel());
         background_.a = zero ? 0 : 255;
         foreground_.a = one ? 0 : 255;
     }
@@ -72,7 +72,7 @@ long OrvoImagePipe::read(const Vector2i& targetSize, int offsetX, int offsetY, i
 
     long status = Failure;
     attempt([&] {
-        levels_.prepareFor(transparent_, background_, transparentValues());
+        reductions_.prepareFor(transparent_, background_, transparentValues());
         Rows rows = rowsOf(view, layout != BitonalLayout && layout != IndexedLayout);
         if (!rows) return;
         deliver(std::move(rows), canvas);
@@ -92,21 +92,21 @@ bool OrvoImagePipe::accepts(const View& view, const Canvas& canvas) const {
            fits(canvas.pasteAt.y, view.regionSize.y, canvas.size.y);
 }
 
-Rows OrvoImagePipe::rowsOf(const View& view, bool mayUseReducedLevel) {
+Rows OrvoImagePipe::rowsOf(const View& view, bool mayUseReduction) {
     const bool hasTarget = view.targetSize.x > 0 && view.targetSize.y > 0;
     if (view.regionSize == size() && view.offset == Vector2i() && (!hasTarget || view.targetSize == size()))
-        return levels_.level(0).readWhole();
+        return reductions_.reduction(0).readWhole();
     if (!hasTarget) return nullptr;
 
-    Image& level = levels_.level(mayUseReducedLevel ? levels_.levelFor(view.targetSize) : 0);
-    ImageTransform transform(&level, view.regionSize);
+    Image& drawn = reductions_.reduction(mayUseReduction ? reductions_.reductionFor(view.targetSize) : 0);
+    ImageTransform transform(&drawn, view.regionSize);
     // Beyond the drawing a transparent bitonal image shows a value that is transparent, 0 where it can.
     if (transparentValues() == std::array{false, true})
-        transform.fill = level->dataModel().colorKind() == ColorKind::Bitonal
+        transform.fill = drawn->dataModel().colorKind() == ColorKind::Bitonal
                              ? PixelValue::of(ValueType::BitonalIndex, std::uint8_t{1})
                              : PixelValue::of(ValueType::GrayLevel, std::uint8_t{255});
     transform.setFrame({view.offset.x - 0.5, view.offset.y - 0.5}, {view.targetSize.x, 0}, {0, view.targetSize.y});
-    // A bitonal image is transparent through one of its two colours, which colorBitonal() gives to the levels that
+    // A bitonal image is transparent through one of its two colours, which colorBitonal() gives to the gray levels that
     // resampling leaves. So those stay gray, inside the drawing and at its border alike, rather than turn RGB.
     transform.setPreserveTransparency(transparent_ && !isBitonal());
     return Rows(view.smooth ? transform.buildPipeline(ResamplerKind::Mitchell, true, false)
@@ -148,7 +148,7 @@ void OrvoImagePipe::deliver(Rows rows, const Canvas& canvas) const {
     switch (canvas.layout) {
         case BitonalLayout:
             // Gray levels that have alphas are resampled as RGB, from which there is no direct way to bits.
-            if (levels_.source()->dataModel().colorKind() == ColorKind::Gray)
+            if (reductions_.source()->dataModel().colorKind() == ColorKind::Gray)
                 rows = fitToModel(std::move(rows), RgbGrayModel());
             return pasteAs(BitonalModel());
         case GrayLayout:

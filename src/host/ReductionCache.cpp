@@ -1,4 +1,4 @@
-#include "host/LevelCache.h"
+#include "host/ReductionCache.h"
 
 #include <orvo/ColorModels.h>
 
@@ -11,18 +11,18 @@
 
 using namespace Orvo;
 
-LevelCache::LevelCache(std::unique_ptr<Image> source) : source_(std::move(source)) {}
+ReductionCache::ReductionCache(std::unique_ptr<Image> source) : source_(std::move(source)) {}
 
-LevelCache::~LevelCache() {
+ReductionCache::~ReductionCache() {
     dropCopies();
 }
 
-void LevelCache::dropCopies() {
-    // The deeper levels tend to lie further on in the paging file, which would move them down if they went last.
+void ReductionCache::dropCopies() {
+    // The deeper reductions tend to lie further on in the paging file, which would move them down if they went last.
     std::for_each(copies_.rbegin(), copies_.rend(), [](auto& copy) { copy.reset(); });
 }
 
-void LevelCache::prepareFor(bool transparent, RgbaEntry background, std::array<bool, 2> transparentValues) {
+void ReductionCache::prepareFor(bool transparent, RgbaEntry background, std::array<bool, 2> transparentValues) {
     const DataModel& model = (*source_)->dataModel();
     const bool flattened = transparent && model == RgbModel(32);
     const bool bitonal = model.colorKind() == ColorKind::Bitonal;
@@ -39,7 +39,7 @@ void LevelCache::prepareFor(bool transparent, RgbaEntry background, std::array<b
     }
 }
 
-Image& LevelCache::level(int index) {
+Image& ReductionCache::reduction(int index) {
     if (index == 0 && !conditions_.flattened) return *source_;
     std::unique_ptr<Image>& copy = copies_[index];
     if (copy) return *copy;
@@ -50,15 +50,15 @@ Image& LevelCache::level(int index) {
     } else {
         const Vector2i whole = (*source_)->size();
         const Vector2i size(std::max(whole.x >> index, 1), std::max(whole.y >> index, 1));
-        copy = imageOf(Rows(makeResampler(level(0).readWhole().release(), size, ResamplerKind::Mitchell, true,
+        copy = imageOf(Rows(makeResampler(reduction(0).readWhole().release(), size, ResamplerKind::Mitchell, true,
                                           conditions_.transparent)));
     }
     return *copy;
 }
 
-int LevelCache::levelFor(const Vector2i& targetSize) const {
+int ReductionCache::reductionFor(const Vector2i& targetSize) const {
     const Vector2i whole = (*source_)->size();
     const double scale =
         std::max(static_cast<double>(targetSize.x) / whole.x, static_cast<double>(targetSize.y) / whole.y);
-    return scale > 1 ? 0 : std::min(static_cast<int>(std::log(1 / scale) / std::log(2.0)), deepestLevel);
+    return scale > 1 ? 0 : std::min(static_cast<int>(std::log(1 / scale) / std::log(2.0)), deepestReduction);
 }

@@ -5,23 +5,23 @@
 
 #include "core/image/Image.h"
 
-/// A connected image and the copies of it that make views cheap: level k is the image reduced by 2^k, made when it
+/// A connected image and the copies of it that make views cheap: reduction k is the image reduced by 2^k, made when it
 /// is first asked for.
-class LevelCache {
+class ReductionCache {
 public:
-    static constexpr int deepestLevel = 5;
+    static constexpr int deepestReduction = 5;
 
-    explicit LevelCache(std::unique_ptr<Orvo::Image> source);
-    ~LevelCache();
+    explicit ReductionCache(std::unique_ptr<Orvo::Image> source);
+    ~ReductionCache();
 
     const Orvo::Image& source() const { return *source_; }
 
     /// Drops the copies if they were made under other conditions, so that a view never shows a past setting.
     /// `transparentValues` says which of a bitonal image's two values are transparent.
     void prepareFor(bool transparent, Orvo::RgbaEntry background, std::array<bool, 2> transparentValues);
-    Orvo::Image& level(int index);
-    /// The smallest level that is not smaller than a drawing of that size.
-    int levelFor(const Orvo::Vector2i& targetSize) const;
+    Orvo::Image& reduction(int index);
+    /// The smallest reduction that is not smaller than a drawing of that size.
+    int reductionFor(const Orvo::Vector2i& targetSize) const;
 
 private:
     struct Conditions {
@@ -29,7 +29,7 @@ private:
 
         bool transparent = false;
         std::array<bool, 2> transparentValues{};
-        /// Whether level 0 is a copy whose transparent pixels have this background.
+        /// Whether reduction 0 is a copy whose transparent pixels have this background.
         bool flattened = false;
         Orvo::RgbaEntry background;
     };
@@ -37,6 +37,6 @@ private:
     void dropCopies();
 
     std::unique_ptr<Orvo::Image> source_;
-    std::array<std::unique_ptr<Orvo::Image>, deepestLevel + 1> copies_;
+    std::array<std::unique_ptr<Orvo::Image>, deepestReduction + 1> copies_;
     Conditions conditions_;
 };
