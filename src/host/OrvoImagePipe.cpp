@@ -189,7 +189,8 @@ long OrvoImagePipe::setColor(int which, const unsigned char rgba[4]) {
     }
     // A bitonal image is transparent through whichever of its colours has alpha 0; other images through the
     // background's.
-    if (which == BackgroundColor || isBitonal()) transparent_ = std::ranges::any_of(transparentValues(), std::identity());
+    if (which == BackgroundColor || isBitonal())
+        transparent_ = std::ranges::any_of(transparentValues(), std::identity());
     return Success;
 }
 

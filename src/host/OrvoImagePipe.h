@@ -8,7 +8,8 @@
 #include "host/ReductionCache.h"
 #include "host/TemporaryCopy.h"
 
-/// The pipe: turns each read into a chain of filters over the best reduction, and pastes its rows into the host's buffer.
+/// The pipe: turns each read into a chain of filters over the best reduction, and pastes its rows into the host's
+/// buffer.
 class OrvoImagePipe final : public ImagePipe {
 public:
     /// `copy` is the file that the image reads from, if it is one that has to go with the pipe.

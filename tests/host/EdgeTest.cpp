@@ -131,7 +131,8 @@ std::vector<std::optional<Bytes>> someViews(ImagePipe& pipe) {
         for (const int layout : {BitonalLayout, GrayLayout, IndexedLayout, RgbaLayout, BgraLayout})
             for (const int quality : {FastQuality, SmoothQuality})
                 for (const int flags : {0, 1})
-                    buffers.push_back(bufferOf(pipe, {layout, target, quality, {overhang, overhang}, regionSize, flags}));
+                    buffers.push_back(
+                        bufferOf(pipe, {layout, target, quality, {overhang, overhang}, regionSize, flags}));
     return buffers;
 }
 

@@ -111,12 +111,21 @@ TEST_F(Transparency, ASixteenBitKeyHidesExactlyThePixelsThatHoldIt) {
     };
     const Case cases[] = {
         {"gray, a key below 256 among samples 0 to 255", false, {255}, [](int i) { return std::vector{i % 256u}; }},
-        {"gray, a key whose high byte others share", false, {0x1234}, [](int i) { return std::vector{0x1200 + i % 256u}; }},
-        {"gray, a key that an 8-bit level scales to", false, {0x8080},
+        {"gray, a key whose high byte others share",
+         false,
+         {0x1234},
+         [](int i) { return std::vector{0x1200 + i % 256u}; }},
+        {"gray, a key that an 8-bit level scales to",
+         false,
+         {0x8080},
          [](int i) { return std::vector{i % 256u * 257 + i / 256 % 2}; }},
         {"gray, a key that no pixel holds", false, {0x4000}, [](int i) { return std::vector{0x40FF - i % 2u}; }},
-        {"RGB", true, {0x00FF, 0x1234, 0xFFFF},
-         [](int i) { return std::vector{i % 256u, 0x1234 + i / 256 % 2u, 0xFFFF - i / 512 % 2u}; }},
+        {"RGB",
+         true,
+         {0x00FF, 0x1234, 0xFFFF},
+         [](int i) {
+             return std::vector{i % 256u, 0x1234 + i / 256 % 2u, 0xFFFF - i / 512 % 2u};
+         }},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

@@ -184,7 +184,8 @@ TEST(PngWrite, ACopyOfASixteenBitKeyHidesExactlyThePixelsThatHoldIt) {
         const Raster seen = decodedByLibpng(copy.write(readFrame(*png.frame)));
         for (int y = 0; y < pixels.y; ++y)
             for (int x = 0; x < pixels.x; ++x) {
-                const bool holdsKey = picture.sample(x, y, 0) == key[0] && picture.sample(x, y, picture.channels() - 1) == key[0];
+                const bool holdsKey =
+                    picture.sample(x, y, 0) == key[0] && picture.sample(x, y, picture.channels() - 1) == key[0];
                 EXPECT_EQ(seen.at(x, y) >> 24, holdsKey ? 0 : 255) << x << ", " << y;
                 EXPECT_EQ(seen.at(x, y) & 0xFF, 0x12);
             }
