@@ -23,13 +23,13 @@ RGBQUAD grayEntry(std::uint8_t level) {
     return {level, level, level, 0};
 }
 
-/// With room for rows of `roomPerRow` bytes, which are not cleared.
+/// With room for rows of `roomPerRow` bytes, all zero: a row that a paste writes bit by bit mixes in what was there.
 OwnedBitmap allocateBitmap(const BITMAPINFO& info, int roomPerRow) {
     const std::int64_t bytes = std::int64_t{roomPerRow} * info.bmiHeader.biHeight;
     if (bytes > limits::bitmapBytes) fail<SystemException>("Bitmap too large", SystemException::TooLarge);
     OwnedBitmap bitmap(new HBITMAP__{info});
     bitmap->rowBytes = divideRoundingUp(info.bmiHeader.biWidth * info.bmiHeader.biBitCount, 32) * 4;
-    bitmap->bits = new std::uint8_t[bytes];
+    bitmap->bits = new std::uint8_t[bytes]();
     return bitmap;
 }
 
