@@ -29,7 +29,7 @@ Picture keyed(ColorType type, int depth, const std::vector<unsigned>& key, const
 
 /// A PNG of 16-bit samples, gray or RGB, with a tRNS key, written by libpng.
 Bytes sixteenBitPng(const Vector2i& size, bool rgb, const std::vector<unsigned>& samples,
-                    const std::vector<unsigned>& key) {
+                    const std::vector<unsigned>& key, bool interlaced) {
     Bytes file;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -40,16 +40,19 @@ Bytes sixteenBitPng(const Vector2i& size, bool rgb, const std::vector<unsigned>&
             out.insert(out.end(), bytes, bytes + count);
         },
         nullptr);
-    png_set_IHDR(png, info, size.x, size.y, 16, rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, size.x, size.y, 16, rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_color_16 color{};
     color.gray = color.red = key[0];
     if (rgb) color.green = key[1], color.blue = key[2];
     png_set_tRNS(png, info, nullptr, 1, &color);
     png_write_info(png, info);
+    const int passes = png_set_interlace_handling(png);
     const std::size_t rowSamples = std::size_t(size.x) * (rgb ? 3 : 1);
-    for (int y = 0; y < size.y; ++y) {
-        const Bytes row = bigEndian(2, {samples.begin() + y * rowSamples, samples.begin() + (y + 1) * rowSamples});
+    for (int y = 0; y < size.y * passes; ++y) {
+        const std::size_t first = y % size.y * rowSamples;
+        const Bytes row = bigEndian(2, {samples.begin() + first, samples.begin() + first + rowSamples});
         png_write_row(png, row.data());
     }
     png_write_end(png, info);
@@ -140,9 +143,11 @@ TEST_F(Transparency, ASixteenBitKeyHidesExactlyThePixelsThatHoldIt) {
             expected.set(i % size.x, i / size.x,
                          pixel == test.key ? untouched : rgba(channel(0), channel(1), channel(2)));
         }
-        const Pipe pipe = connect(sixteenBitPng(size, test.rgb, samples, test.key));
-        EXPECT_EQ(pipe->hasTransparency(), anyHidden);
-        EXPECT_EQ(view(*pipe, {RgbaLayout}), expected);
+        for (const bool interlaced : {false, true}) {
+            const Pipe pipe = connect(sixteenBitPng(size, test.rgb, samples, test.key, interlaced));
+            EXPECT_EQ(pipe->hasTransparency(), anyHidden) << interlaced;
+            EXPECT_EQ(view(*pipe, {RgbaLayout}), expected) << interlaced;
+        }
     }
 }
 
