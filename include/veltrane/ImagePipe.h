@@ -56,12 +56,14 @@ public:
     virtual Orvo::Vector2i size() = 0;
 
     /// Sets the colour of a bitonal image's 0 pixels and of an RGB image's transparent ones. It starts out black,
-    /// with alpha 0 when the image has transparency.
+    /// with alpha 0 when the image has transparency, unless it is a bitonal image whose file hides only its 1.
     virtual void setBackgroundColor(const unsigned char rgba[4]) = 0;
 
     /// Sets the background, whose alpha then decides on transparency (0 switches it on, any other value off), or the
-    /// foreground: the colour of a bitonal image's 1 pixels, opaque white at first. With a black foreground, the gray
-    /// layout of a bitonal image is inverted. Fails for any other `which`.
+    /// foreground: the colour of a bitonal image's 1 pixels, white at first, with alpha 0 when the file hides only
+    /// those. A bitonal image is transparent through each of its two colours that has alpha 0. So setting the colours
+    /// that getColor() reports changes no view. With a black foreground, the gray layout of a bitonal image is
+    /// inverted. Fails for any other `which`.
     virtual long setColor(int which, const unsigned char rgba[4]) = 0;
 
     /// Copies the background or the foreground out. Fails for any other `which`.

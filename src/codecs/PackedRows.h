@@ -11,8 +11,8 @@ namespace Orvo {
 /// What makes gray levels of 4-bit values.
 inline constexpr int nibbleToGray = 255 / 15;
 
-/// Copies `count` 1-bit pixels so that the first becomes the top bit of `target`.
-inline void unpackBits(std::uint8_t* target, const std::uint8_t* source, int column, int count) {
+/// Copies `count` 1-bit pixels, still packed, so that the first becomes the top bit of `target`.
+inline void alignBits(std::uint8_t* target, const std::uint8_t* source, int column, int count) {
     const int shift = column % 8;
     const int last = divideRoundingUp(count, 8) - 1;
     for (int i = 0; i < last; ++i) target[i] = (source[i] << 8 | source[i + 1]) >> (8 - shift);

@@ -48,7 +48,7 @@ protected:
     void replaceModel(const DataModel& model) { outputModel_.reset(model.clone()); }
     /// Passes over rows of the first input, without reading them where it allows that.
     void skipInputRows(int count);
-    /// A buffer for one row of the first input.
+    /// A buffer for one row of the first input, all zero when it is made.
     DataBuffer& inputRow();
 
 private:

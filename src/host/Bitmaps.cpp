@@ -11,6 +11,7 @@
 #include "core/image/Image.h"
 #include "core/image/StaticImage.h"
 #include "host/OutputFilters.h"
+#include "host/Transparency.h"
 
 using namespace Orvo;
 using Veltrane::BITMAPINFO;
@@ -22,13 +23,13 @@ RGBQUAD grayEntry(std::uint8_t level) {
     return {level, level, level, 0};
 }
 
-/// With room for rows of `roomPerRow` bytes, which are not cleared.
+/// With room for rows of `roomPerRow` bytes, all zero: a row that a paste writes bit by bit mixes in what was there.
 OwnedBitmap allocateBitmap(const BITMAPINFO& info, int roomPerRow) {
     const std::int64_t bytes = std::int64_t{roomPerRow} * info.bmiHeader.biHeight;
     if (bytes > limits::bitmapBytes) fail<SystemException>("Bitmap too large", SystemException::TooLarge);
     OwnedBitmap bitmap(new HBITMAP__{info});
     bitmap->rowBytes = divideRoundingUp(info.bmiHeader.biWidth * info.bmiHeader.biBitCount, 32) * 4;
-    bitmap->bits = new std::uint8_t[bytes];
+    bitmap->bits = new std::uint8_t[bytes]();
     return bitmap;
 }
 
@@ -61,6 +62,19 @@ OwnedBitmap toScreenFormat(OwnedBitmap source) {
     return screen;
 }
 
+/// The rows of the view of a frame at its own size, which fail where connecting fails. Upright rows come straight
+/// from the file; others are turned through an image, which `turned` keeps while they are read.
+Rows rowsAsShown(FileReadDescriptor& descriptor, std::unique_ptr<Image>& turned) {
+    if (descriptor.getImp()->currentFrame().getOrientation() != RowOrder::TopDown) {
+        turned = openShownImage(descriptor).image;
+        return turned->readWhole();
+    }
+    // Connecting asks this too, and a codec that fails to answer is refused.
+    const std::unique_ptr<FormatCodecPropertyInterface> transparency(
+        descriptor.propertyOfKind(PropertyId::Transparency));
+    return Rows(descriptor.rowProvider());
+}
+
 }  // namespace
 
 bool makeBitmapInfo(BITMAPINFO& info, Rows& rows, bool trueColor) {
@@ -90,7 +104,8 @@ bool makeBitmapInfo(BITMAPINFO& info, Rows& rows, bool trueColor) {
 }
 
 OwnedBitmap createBitmapFromDescriptor(FileReadDescriptor& descriptor, bool trueColor) {
-    Rows rows(descriptor.rowProvider());
+    std::unique_ptr<Image> turned;
+    Rows rows = rowsAsShown(descriptor, turned);
     BITMAPINFO info;
     if (!makeBitmapInfo(info, rows, trueColor)) return nullptr;
     const int imageRowBytes = rows->rowBytes();

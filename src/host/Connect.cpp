@@ -13,9 +13,8 @@ namespace Veltrane {
 namespace {
 
 long connectTo(FileReadDescriptor&& descriptor, TemporaryCopy copy, ImagePipe*& pipe) {
-    auto image = std::make_unique<Image>(descriptor, TileClass::Automatic);
-    const bool transparent = applyTransparencyProperty(descriptor, *image);
-    pipe = new OrvoImagePipe(std::move(copy), std::move(image), transparent);
+    ShownImage shown = openShownImage(descriptor);
+    pipe = new OrvoImagePipe(std::move(copy), std::move(shown.image), shown.transparent);
     return Success;
 }
 

@@ -2,6 +2,7 @@
 
 #include <orvo/ColorModels.h>
 
+#include <algorithm>
 #include <bit>
 
 #include "core/Bytes.h"
@@ -18,7 +19,7 @@ using OrvoFilters::PromoteDataModel;
 
 namespace {
 
-/// A resampled bitonal image keeps its contrast: levels below the first are pure background, those from the second
+/// A resampled bitonal image keeps its contrast: gray levels below rampStart are pure background, those from rampEnd
 /// up pure foreground.
 constexpr std::uint8_t rampStart = 10;
 constexpr std::uint8_t rampEnd = 224;
@@ -34,13 +35,28 @@ RgbPaletteModel paletteOf(const std::array<RgbaEntry, 2>& colors) {
     return {static_cast<int>(colors.size()), std::bit_cast<std::array<std::uint32_t, 2>>(colors).data()};
 }
 
+/// Whether a bitonal image's 0 and its 1 are transparent, by what its file says: the 0, unless the file names only
+/// the 1.
+std::array<bool, 2> transparentValuesOf(const DataModel& model) {
+    const auto* bitonal = dynamic_cast<const BitonalModel*>(&model);
+    const bool one = bitonal && bitonal->alpha(1) == 0;
+    return {!one || bitonal->alpha(0) == 0, one};
+}
+
 }  // namespace
 
 OrvoImagePipe::OrvoImagePipe(TemporaryCopy copy, std::unique_ptr<Image> image, bool transparent)
     : copy_(std::move(copy)),
-      levels_(std::move(image)),
+      reductions_(std::move(image)),
       background_{0, 0, 0, static_cast<std::uint8_t>(transparent ? 0 : 255)},
-      transparent_(transparent) {}
+      transparent_(transparent) {
+    // The colours of a bitonal image say which of its values are transparent, and so they start as the file has it.
+    if (transparent && isBitonal()) {
+        const auto [zero, one] = transparentValuesOf(reductions_.source()->dataModel());
+        background_.a = zero ? 0 : 255;
+        foreground_.a = one ? 0 : 255;
+    }
+}
 
 long OrvoImagePipe::read(const Vector2i& targetSize, int offsetX, int offsetY, int regionWidth, int regionHeight,
                          int quality, int layout, void** buffer, int bufferWidth, int bufferHeight, int pasteX,
@@ -56,7 +72,7 @@ long OrvoImagePipe::read(const Vector2i& targetSize, int offsetX, int offsetY, i
 
     long status = Failure;
     attempt([&] {
-        levels_.prepareFor(transparent_, background_);
+        reductions_.prepareFor(transparent_, background_, transparentValues());
         Rows rows = rowsOf(view, layout != BitonalLayout && layout != IndexedLayout);
         if (!rows) return;
         deliver(std::move(rows), canvas);
@@ -76,26 +92,34 @@ bool OrvoImagePipe::accepts(const View& view, const Canvas& canvas) const {
            fits(canvas.pasteAt.y, view.regionSize.y, canvas.size.y);
 }
 
-Rows OrvoImagePipe::rowsOf(const View& view, bool mayUseReducedLevel) {
+Rows OrvoImagePipe::rowsOf(const View& view, bool mayUseReduction) {
     const bool hasTarget = view.targetSize.x > 0 && view.targetSize.y > 0;
     if (view.regionSize == size() && view.offset == Vector2i() && (!hasTarget || view.targetSize == size()))
-        return levels_.level(0).readWhole();
+        return reductions_.reduction(0).readWhole();
     if (!hasTarget) return nullptr;
 
-    ImageTransform transform(&levels_.level(mayUseReducedLevel ? levels_.levelFor(view.targetSize) : 0),
-                             view.regionSize);
+    Image& drawn = reductions_.reduction(mayUseReduction ? reductions_.reductionFor(view.targetSize) : 0);
+    ImageTransform transform(&drawn, view.regionSize);
+    // Beyond the drawing a transparent bitonal image shows a value that is transparent, 0 where it can.
+    if (transparentValues() == std::array{false, true})
+        transform.fill = drawn->dataModel().colorKind() == ColorKind::Bitonal
+                             ? PixelValue::of(ValueType::BitonalIndex, std::uint8_t{1})
+                             : PixelValue::of(ValueType::GrayLevel, std::uint8_t{255});
     transform.setFrame({view.offset.x - 0.5, view.offset.y - 0.5}, {view.targetSize.x, 0}, {0, view.targetSize.y});
-    // A bitonal image is transparent through one of its two colours, which colorBitonal() gives to the levels that
+    // A bitonal image is transparent through one of its two colours, which colorBitonal() gives to the gray levels that
     // resampling leaves. So those stay gray, inside the drawing and at its border alike, rather than turn RGB.
     transform.setPreserveTransparency(transparent_ && !isBitonal());
     return Rows(view.smooth ? transform.buildPipeline(ResamplerKind::Mitchell, true, false)
                             : transform.buildPipeline(ResamplerKind::NearestNeighbor, false, true));
 }
 
+std::array<bool, 2> OrvoImagePipe::transparentValues() const {
+    return {background_.a == 0, isBitonal() && foreground_.a == 0};
+}
+
 std::array<RgbaEntry, 2> OrvoImagePipe::bitonalColors() const {
-    std::array colors{RgbaEntry{background_.r, background_.g, background_.b, 255}, foreground_};
-    if (transparent_) colors[levels_.transparentIndex()].a = 0;
-    return colors;
+    const auto [red, green, blue, alpha] = background_;
+    return {RgbaEntry{red, green, blue, static_cast<std::uint8_t>(alpha == 0 ? 0 : 255)}, foreground_};
 }
 
 Rows OrvoImagePipe::colorBitonal(Rows rows) const {
@@ -124,7 +148,7 @@ void OrvoImagePipe::deliver(Rows rows, const Canvas& canvas) const {
     switch (canvas.layout) {
         case BitonalLayout:
             // Gray levels that have alphas are resampled as RGB, from which there is no direct way to bits.
-            if (levels_.source()->dataModel().colorKind() == ColorKind::Gray)
+            if (reductions_.source()->dataModel().colorKind() == ColorKind::Gray)
                 rows = fitToModel(std::move(rows), RgbGrayModel());
             return pasteAs(BitonalModel());
         case GrayLayout:
@@ -162,9 +186,11 @@ long OrvoImagePipe::setColor(int which, const unsigned char rgba[4]) {
         foreground_ = loadUnit<RgbaEntry>(rgba);
     } else {
         setBackgroundColor(rgba);
-        transparent_ = background_.a == 0;
-        levels_.followHostsBackground();
     }
+    // A bitonal image is transparent through whichever of its colours has alpha 0; other images through the
+    // background's.
+    if (which == BackgroundColor || isBitonal())
+        transparent_ = std::ranges::any_of(transparentValues(), std::identity());
     return Success;
 }
 

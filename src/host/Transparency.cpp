@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <array>
 
-#include "codecs/png/PngFormatCodec.h"
-#include "codecs/tiff/TiffFormatCodec.h"
 #include "core/Bytes.h"
 #include "core/model/Opacity.h"
 
@@ -54,14 +52,14 @@ bool hasTransparentPixel(const Image& image) {
     return test->found();
 }
 
-void applyKeyColors(const FormatCodecTransparency& property, ImageFormatCodec* codec, Image& image) {
+/// `rowsHaveAlpha`: the codec has compared the keys with the samples itself, and delivers the result as alpha.
+void applyKeyColors(const FormatCodecTransparency& property, bool rowsHaveAlpha, Image& image) {
     std::vector<RgbaEntry> keys(std::max(property.getEntryCount(), 0));
     property.getKeyColors(reinterpret_cast<unsigned char*>(keys.data()));
     switch (image->dataModel().colorKind()) {
         case ColorKind::Rgb:
             image->setDataModel(RgbModel(32));
-            // The rows of a PNG have their alpha already, from a comparison that saw all 16 bits of each sample.
-            if (dynamic_cast<PngFormatCodec*>(codec)) return;
+            if (rowsHaveAlpha) return;
             return image->paste(
                 chain<OrvoFilters::RgbaTransparency>(image.readWhole(), keys.size(), keys.data()).release(), {}, false);
         case ColorKind::Palette:
@@ -107,12 +105,11 @@ void OrvoFilters::RgbaTransparency::changeRow(std::uint8_t* row, int width) {
 }
 
 bool applyTransparencyProperty(FileReadDescriptor& descriptor, Image& image) {
-    // The only transparency that a TIFF has is an alpha channel.
-    if (dynamic_cast<TiffFormatCodec*>(descriptor.codec()) && descriptor.dataModel()->bitsUsed() != 32) return false;
     const std::unique_ptr<FormatCodecPropertyInterface> found(descriptor.propertyOfKind(PropertyId::Transparency));
     const auto* property = dynamic_cast<const FormatCodecTransparency*>(found.get());
     if (!property) return false;
     switch (property->getTransparencyKind()) {
+        // Only the alpha of 32-bit RGB counts, so that of a TIFF of 24 bits does not.
         case TransparencyKind::AlphaChannel: return hasTransparentPixel(image);
         case TransparencyKind::PaletteAlpha:
             applyAlphaTable<RgbPaletteModel>(*property, &FormatCodecTransparency::getPaletteAlphaTable, image);
@@ -120,7 +117,15 @@ bool applyTransparencyProperty(FileReadDescriptor& descriptor, Image& image) {
         case TransparencyKind::GrayAlpha:
             applyAlphaTable<RgbGrayModel>(*property, &FormatCodecTransparency::getGrayAlphaTable, image);
             break;
-        case TransparencyKind::KeyColors: applyKeyColors(*property, descriptor.codec(), image); break;
+        case TransparencyKind::KeyColors:
+            applyKeyColors(*property, descriptor.dataModel()->bitsUsed() == 32, image);
+            break;
     }
     return true;
+}
+
+ShownImage openShownImage(FileReadDescriptor& descriptor) {
+    auto image = std::make_unique<Image>(descriptor, TileClass::Automatic);
+    const bool transparent = applyTransparencyProperty(descriptor, *image);
+    return {std::move(image), transparent};
 }

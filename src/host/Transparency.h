@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "core/FileReadDescriptor.h"
@@ -50,3 +51,12 @@ private:
 /// Carries what the file says about transparency into the image's model or pixels. Answers whether the image is to
 /// be drawn with transparency.
 bool applyTransparencyProperty(Orvo::FileReadDescriptor& descriptor, Orvo::Image& image);
+
+/// A file's frame as a host is shown it, by a pipe or a bitmap alike: upright, with what the file says about
+/// transparency applied.
+struct ShownImage {
+    std::unique_ptr<Orvo::Image> image;
+    bool transparent;  ///< whether it is to be drawn with transparency
+};
+
+ShownImage openShownImage(Orvo::FileReadDescriptor& descriptor);

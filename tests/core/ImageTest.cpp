@@ -1,4 +1,5 @@
 #include <functional>
+#include <optional>
 
 #include "core/image/StaticImage.h"
 #include "core/image/TiledImage.h"
@@ -155,6 +156,44 @@ TEST_F(Images, BothKindsPassOverTheSameTransparentPixelsAtEveryDepth) {
             EXPECT_EQ(pixelsOf(*image), expected) << ((*image)->isStatic() ? "static" : "tiled");
         }
     }
+}
+
+TEST_F(Images, BlendingWholeOpacityPassesOverThePixelsThatPastingDoes) {
+    // Rows of either RGB model, some of whose pixels have alpha 0, as the border of a view has.
+    const Vector2i size{30, 20};
+    const Raster before = Raster::opaqueNoise(size, 1);
+    Raster rows = Raster::opaqueNoise({12, 7}, 2);
+    for (int y = 0; y < rows.size.y; ++y)
+        for (int x = 0; x < rows.size.x; ++x)
+            if ((x + y) % 3 == 0) rows.set(x, y, rows.at(x, y) & 0xFFFFFF);
+    // Blending keeps the image's alphas.
+    const auto colorsOf = [](const Image& image) {
+        Raster pixels = pixelsOf(image);
+        for (int y = 0; y < pixels.size.y; ++y)
+            for (int x = 0; x < pixels.size.x; ++x) pixels.set(x, y, pixels.at(x, y) & 0xFFFFFF);
+        return pixels;
+    };
+    for (const int imageBits : {24, 32})
+        for (const int rowBits : {24, 32})
+            for (const bool overBuffer : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "rows of " << rowBits << " bits into an image of " << imageBits
+                                                << (overBuffer ? ", static" : ", tiled"));
+                const RgbModel imageModel(imageBits), rowModel(rowBits);
+                std::array<Bytes, 2> memory;
+                std::array<std::optional<Image>, 2> images;
+                for (int i = 0; i < 2; ++i) {
+                    memory[i].resize(std::size_t(computeRowBytes(size.x, DataType::Bits32)) * size.y);
+                    if (overBuffer) {
+                        images[i].emplace(memory[i].data(), size, imageModel);
+                        (*images[i])->paste(rowsOf(before, imageModel), {}, false);
+                    } else {
+                        images[i].emplace(rowsOf(before, imageModel), TileClass::Default);
+                    }
+                }
+                (*images[0])->blend(rowsOf(rows, rowModel), {5, 6}, 255, true);
+                (*images[1])->paste(rowsOf(rows, rowModel), {5, 6}, true);
+                EXPECT_EQ(colorsOf(*images[0]), colorsOf(*images[1]));
+            }
 }
 
 TEST_F(Images, AnImageIsBuiltFromRowsInEveryOrder) {

@@ -1,3 +1,4 @@
+#include <orvo/CompoundProperties.h>
 #include <tiffio.h>
 
 #include <array>
@@ -279,6 +280,76 @@ TEST_F(Bitmaps, ACodecThatReportsANegativeRowCountFailsAsConnectingDoes) {
         EXPECT_EQ(CreateCompatibleBitmap(bitmap, memory.data(), &screen), Failure);
         EXPECT_EQ(bitmap, nullptr);
     }
+}
+
+TEST_F(Bitmaps, AreTheViewAtTheImagesOwnSizeWhateverTheCodecsRowOrder) {
+    struct Kind {
+        ColorKind kind;
+        int bits;
+    };
+    Bytes palette(3 * 256);
+    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = i * 7 % 256;
+    memoryCodec().palette = palette;
+    for (const Kind kind :
+         {Kind{ColorKind::Bitonal, 1}, {ColorKind::Gray, 8}, {ColorKind::Palette, 8}, {ColorKind::Rgb, 32}})
+        for (const Vector2i size : {Vector2i{1, 1}, {3, 5}, {17, 4}, {33, 20}, {8, 65}})
+            for (int order = 0; order < 8; ++order) {
+                SCOPED_TRACE(testing::Message()
+                             << "kind " << int(kind.kind) << ", " << size.x << " x " << size.y << ", order " << order);
+                memoryCodec().frames = {kind.bits == 32 ? Raster::opaqueNoise(size) : Raster::noise(size, kind.bits)};
+                memoryCodec().colorKind = kind.kind;
+                memoryCodec().order = static_cast<RowOrder>(order);
+                const bool bitonal = kind.kind == ColorKind::Bitonal;
+                const Pipe pipe = connect(memory);
+                const std::optional<Raster> seen = view(*pipe, {bitonal ? BitonalLayout : BgraLayout});
+                ASSERT_TRUE(seen);
+                ASSERT_EQ(CreateBitmap(bitmap, memory.data(), !bitonal), Success);
+                const Raster section = take();
+                EXPECT_EQ(section, *seen);
+                if (bitonal) continue;
+                ASSERT_EQ(CreateCompatibleBitmap(bitmap, memory.data(), &screen), Success);
+                EXPECT_EQ(take(), section);
+            }
+}
+
+TEST_F(Bitmaps, ACodecThatFailsInAnyOperationFailsAsConnectingDoes) {
+    memoryCodec().palette = Bytes(3 * 256, 9);
+    memoryCodec().property = std::make_shared<FormatCodecTransparency>(TransparencyKind::PaletteAlpha);
+    for (const ColorKind kind : {ColorKind::Gray, ColorKind::Palette})
+        for (const char* callback : {"getFrameIndex",
+                                     "getDimensions",
+                                     "getDataModelKind",
+                                     "getPixelDataSize",
+                                     "getBitsPerPixel",
+                                     "getOrientation",
+                                     "getNumPaletteEntries",
+                                     "getPalette",
+                                     "createRowIterator",
+                                     "isTiled",
+                                     "getProperties",
+                                     "getPropertyByName",
+                                     "getPropertyById",
+                                     "getRowBytes",
+                                     "copyRow",
+                                     "nextRow",
+                                     "getNumRows",
+                                     "getNumColumns",
+                                     "rewind",
+                                     "finish"}) {
+            SCOPED_TRACE(testing::Message() << "kind " << int(kind) << ", " << callback);
+            memoryCodec().frames = {Raster::noise({6, 5}, 8)};
+            memoryCodec().colorKind = kind;
+            memoryCodec().failingCallback = callback;
+            ImagePipe* pipe = nullptr;
+            const long connected = Connect(memory.data(), pipe);
+            if (connected == Success) Disconnect(pipe);
+            EXPECT_EQ(CreateBitmap(bitmap, memory.data(), false), connected);
+            DeleteBitmap(std::exchange(bitmap, nullptr));
+            EXPECT_EQ(CreateBitmap(bitmap, memory.data(), true), connected);
+            DeleteBitmap(std::exchange(bitmap, nullptr));
+            EXPECT_EQ(CreateCompatibleBitmap(bitmap, memory.data(), &screen), connected);
+            DeleteBitmap(std::exchange(bitmap, nullptr));
+        }
 }
 
 TEST_F(Bitmaps, AFailureLeavesNoBitmap) {

@@ -60,9 +60,15 @@ bool showsEveryPixelAlike(const Vector2i& target, int layout, int quality) {
            (target == twice && quality == FastQuality);
 }
 
-/// A pixel of the buffer that lies outside the drawing, when the view is transparent.
-std::uint64_t transparentBorder(int layout, int flags, std::uint32_t background) {
-    if (layout != RgbaLayout && layout != BgraLayout) return 0;
+/// The value of a bitonal image that is transparent, 0 where both are.
+int transparentValue(ImagePipe& pipe) {
+    return alphaOf(colorOf(pipe, BackgroundColor)) != 0 && alphaOf(colorOf(pipe, ForegroundColor)) == 0 ? 1 : 0;
+}
+
+/// A pixel of the buffer that lies outside the drawing, when the view is transparent: where a layout cannot leave the
+/// buffer, a bitonal image's transparent value.
+std::uint64_t transparentBorder(int layout, int flags, std::uint32_t background, int value) {
+    if (layout != RgbaLayout && layout != BgraLayout) return layout == GrayLayout ? value * 255 : value;
     return flags != 0 ? background & 0xFFFFFF : untouched;
 }
 
@@ -70,7 +76,8 @@ std::uint64_t transparentBorder(int layout, int flags, std::uint32_t background)
 /// and the view is transparent, whichever part of the drawing the region covers.
 void expectEdgesLikeTheInside(ImagePipe& pipe, const Kind& kind, std::uint32_t background) {
     const bool transparent = pipe.hasTransparency() && !kind.blackBorder;
-    for (const Vector2i target : {imageSize, Vector2i{12, 10}, Vector2i{48, 40}})
+    const int value = transparentValue(pipe);
+    for (const Vector2i target : {imageSize, Vector2i{12, 10}, Vector2i{48, 40}, Vector2i{imageSize.x, 2}})
         for (const int layout : {BitonalLayout, GrayLayout, IndexedLayout, RgbaLayout, BgraLayout})
             for (const int quality : {FastQuality, SmoothQuality})
                 for (const int flags : {0, 1})
@@ -81,7 +88,16 @@ void expectEdgesLikeTheInside(ImagePipe& pipe, const Kind& kind, std::uint32_t b
                         const Vector2i inner = innerStart(edge, target);
                         const Vector2i outer = inner + edge.across;
                         const auto read = [&](const Vector2i& start) {
-                            return view(pipe, {layout, target, quality, {-start.x, -start.y}, regionSize, flags});
+                            const Request request{layout, target, quality, {-start.x, -start.y}, regionSize, flags};
+                            // Every byte that a read writes is set, and set alike each time.
+                            const std::optional<Bytes> buffer = bufferOf(pipe, request);
+                            EXPECT_EQ(bufferOf(pipe, request), buffer);
+                            const std::optional<Raster> pixels = view(pipe, request);
+                            if (pixels) {
+                                const Bytes padding = paddingOf(*buffer, *pixels);
+                                EXPECT_EQ(padding, Bytes(padding.size(), untouchedByte));
+                            }
+                            return pixels;
                         };
                         const std::optional<Raster> inside = read(inner);
                         const std::optional<Raster> across = read(outer);
@@ -97,7 +113,7 @@ void expectEdgesLikeTheInside(ImagePipe& pipe, const Kind& kind, std::uint32_t b
                                 const Vector2i drawn = outer + Vector2i{x, y};
                                 if (!liesIn(drawn, {}, target)) {
                                     if (transparent && (kind.bitonal || layout == RgbaLayout || layout == BgraLayout)) {
-                                        ASSERT_EQ(across->at(x, y), transparentBorder(layout, flags, background))
+                                        ASSERT_EQ(across->at(x, y), transparentBorder(layout, flags, background, value))
                                             << x << ", " << y;
                                     }
                                 } else if (alike && liesIn(drawn, inner, regionSize)) {
@@ -106,6 +122,40 @@ void expectEdgesLikeTheInside(ImagePipe& pipe, const Kind& kind, std::uint32_t b
                                 }
                             }
                     }
+}
+
+/// Views in every layout and quality, across a corner of the drawing at two sizes.
+std::vector<std::optional<Bytes>> someViews(ImagePipe& pipe) {
+    std::vector<std::optional<Bytes>> buffers;
+    for (const Vector2i target : {imageSize, Vector2i{12, 10}})
+        for (const int layout : {BitonalLayout, GrayLayout, IndexedLayout, RgbaLayout, BgraLayout})
+            for (const int quality : {FastQuality, SmoothQuality})
+                for (const int flags : {0, 1})
+                    buffers.push_back(
+                        bufferOf(pipe, {layout, target, quality, {overhang, overhang}, regionSize, flags}));
+    return buffers;
+}
+
+/// Setting the colours that a pipe reports changes none of its views.
+void expectTheReportedColorsKept(ImagePipe& pipe) {
+    const auto before = someViews(pipe);
+    const bool transparent = pipe.hasTransparency();
+    for (const ColorRole role : {BackgroundColor, ForegroundColor}) setColor(pipe, role, colorOf(pipe, role));
+    EXPECT_EQ(pipe.hasTransparency(), transparent);
+    EXPECT_EQ(someViews(pipe), before);
+}
+
+/// A bitonal image's 0 and 1 are drawn in the colours that the pipe reports for them, or left where these have alpha 0.
+void expectBitonalValuesInTheirColors(ImagePipe& pipe) {
+    const std::optional<Raster> values = view(pipe, {BitonalLayout});
+    const std::optional<Raster> colors = view(pipe, {RgbaLayout});
+    ASSERT_TRUE(values && colors);
+    const std::array reported{colorOf(pipe, BackgroundColor), colorOf(pipe, ForegroundColor)};
+    for (int y = 0; y < imageSize.y; ++y)
+        for (int x = 0; x < imageSize.x; ++x) {
+            const std::uint32_t color = reported[values->at(x, y)];
+            ASSERT_EQ(colors->at(x, y), alphaOf(color) == 0 ? untouched : color) << x << ", " << y;
+        }
 }
 
 class Edges : public HostTest {
@@ -128,6 +178,7 @@ protected:
 TEST_F(Edges, ShowTheDrawingAsTheInsideDoesAndLeaveTheHostsBuffer) {
     const Kind kinds[] = {{"bitonal", png(withKey(Gray, 1, 0, std::nullopt)), true},
                           {"bitonal with a key", png(withKey(Gray, 1, 0, bigEndian(2, {0}))), true},
+                          {"bitonal with a key on 1", png(withKey(Gray, 1, 1, bigEndian(2, {1}))), true},
                           {"gray", png(withKey(Gray, 8, 120, std::nullopt)), false, true},
                           {"gray with a key", png(withKey(Gray, 8, 120, bigEndian(2, {120})))},
                           {"gray with alpha", grayWithAlphas},
@@ -139,9 +190,13 @@ TEST_F(Edges, ShowTheDrawingAsTheInsideDoesAndLeaveTheHostsBuffer) {
         for (const bool hostsTransparency : {false, true}) {
             SCOPED_TRACE(testing::Message() << kind.name << (hostsTransparency ? ", the host's background" : ""));
             const Pipe pipe = kind.connect();
-            setColor(*pipe, ForegroundColor, rgba(10, 100, 200));
+            expectTheReportedColorsKept(*pipe);
+            // A host that chooses the ink keeps the alpha that it is told, which may make the ink transparent.
+            setColor(*pipe, ForegroundColor, rgba(10, 100, 200, alphaOf(colorOf(*pipe, ForegroundColor))));
             if (hostsTransparency) setColor(*pipe, BackgroundColor, hostsBackground);
+            if (kind.bitonal) expectBitonalValuesInTheirColors(*pipe);
             expectEdgesLikeTheInside(*pipe, kind, hostsTransparency ? hostsBackground : 0);
+            expectTheReportedColorsKept(*pipe);
         }
     }
 }

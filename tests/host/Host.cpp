@@ -14,16 +14,25 @@ Pipe connected(long status, ImagePipe* const& pipe) {
     return Pipe(pipe);
 }
 
-}  // namespace
+/// The buffer that a read into pixels of that size is given, filled with untouchedByte.
+Bytes bufferFor(const Raster& pixels) {
+    const std::size_t stride = (pixels.rowBytes() + 7) / 8 * 8;
+    return Bytes(stride * pixels.size.y, untouchedByte);
+}
 
-std::optional<Raster> view(ImagePipe& pipe, Request request) {
+Raster pixelsFor(ImagePipe& pipe, Request& request) {
     if (request.target == Vector2i()) request.target = pipe.size();
     if (request.region == Vector2i()) request.region = request.target;
-    Raster pixels(request.region, request.layout == Veltrane::BitonalLayout ? 1
-                                  : request.layout < Veltrane::RgbaLayout   ? 8
-                                                                            : 32);
-    const std::size_t stride = (pixels.rowBytes() + 7) / 8 * 8;
-    const Bytes before(stride * pixels.size.y, untouchedByte);
+    return {request.region, request.layout == Veltrane::BitonalLayout ? 1
+                            : request.layout < Veltrane::RgbaLayout   ? 8
+                                                                      : 32};
+}
+
+}  // namespace
+
+std::optional<Bytes> bufferOf(ImagePipe& pipe, Request request) {
+    const Raster pixels = pixelsFor(pipe, request);
+    const Bytes before = bufferFor(pixels);
     Bytes memory = before;
     void* buffer = memory.data();
     const long status = pipe.read(request.target, request.offset.x, request.offset.y, pixels.size.x, pixels.size.y,
@@ -33,12 +42,35 @@ std::optional<Raster> view(ImagePipe& pipe, Request request) {
         EXPECT_EQ(memory, before);
         return std::nullopt;
     }
-    for (int y = 0; y < pixels.size.y; ++y) pixels.setRow(y, &memory[y * stride]);
+    return memory;
+}
+
+std::optional<Raster> view(ImagePipe& pipe, Request request) {
+    Raster pixels = pixelsFor(pipe, request);
+    const std::optional<Bytes> memory = bufferOf(pipe, request);
+    if (!memory) return std::nullopt;
+    const std::size_t stride = memory->size() / pixels.size.y;
+    for (int y = 0; y < pixels.size.y; ++y) pixels.setRow(y, &(*memory)[y * stride]);
     return pixels;
+}
+
+Bytes paddingOf(const Bytes& buffer, const Raster& pixels) {
+    const std::size_t stride = buffer.size() / pixels.size.y;
+    Bytes padding;
+    for (int y = 0; y < pixels.size.y; ++y)
+        padding.insert(padding.end(), buffer.begin() + y * stride + pixels.rowBytes(),
+                       buffer.begin() + (y + 1) * stride);
+    return padding;
 }
 
 void setColor(ImagePipe& pipe, Veltrane::ColorRole role, std::uint32_t color) {
     EXPECT_EQ(pipe.setColor(role, reinterpret_cast<const unsigned char*>(&color)), Veltrane::Success);
+}
+
+std::uint32_t colorOf(ImagePipe& pipe, Veltrane::ColorRole role) {
+    std::uint32_t color = 0;
+    EXPECT_EQ(pipe.getColor(role, reinterpret_cast<unsigned char*>(&color)), Veltrane::Success);
+    return color;
 }
 
 ImageFormatCodec& codecNamed(std::string_view name) {

@@ -29,7 +29,12 @@ struct Request {
 
 /// Nothing when the read fails, which must leave the buffer untouched.
 std::optional<Raster> view(ImagePipe& pipe, Request request = {});
+/// The same read, as the whole buffer that it leaves, padding included.
+std::optional<Bytes> bufferOf(ImagePipe& pipe, Request request = {});
+/// The bytes of each of a buffer's rows beyond its pixels.
+Bytes paddingOf(const Bytes& buffer, const Raster& pixels);
 void setColor(ImagePipe& pipe, Veltrane::ColorRole role, std::uint32_t color);
+std::uint32_t colorOf(ImagePipe& pipe, Veltrane::ColorRole role);
 
 ImageFormatCodec& codecNamed(std::string_view name);
 /// Opaque RGB pixels as a file of that format.

@@ -1,4 +1,7 @@
 #include <orvo/CompoundProperties.h>
+#include <png.h>
+
+#include <functional>
 
 #include "Host.h"
 #include "support/PngFiles.h"
@@ -22,6 +25,39 @@ Picture keyed(ColorType type, int depth, const std::vector<unsigned>& key, const
     Picture picture = halves(type, depth, key, other);
     picture.chunks.push_back({"tRNS", type == Indexed ? Bytes{255, 0} : bigEndian(2, key)});
     return picture;
+}
+
+/// A PNG of 16-bit samples, gray or RGB, with a tRNS key, written by libpng.
+Bytes sixteenBitPng(const Vector2i& size, bool rgb, const std::vector<unsigned>& samples,
+                    const std::vector<unsigned>& key, bool interlaced) {
+    Bytes file;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &file,
+        [](png_structp writer, png_bytep bytes, std::size_t count) {
+            auto& out = *static_cast<Bytes*>(png_get_io_ptr(writer));
+            out.insert(out.end(), bytes, bytes + count);
+        },
+        nullptr);
+    png_set_IHDR(png, info, size.x, size.y, 16, rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_color_16 color{};
+    color.gray = color.red = key[0];
+    if (rgb) color.green = key[1], color.blue = key[2];
+    png_set_tRNS(png, info, nullptr, 1, &color);
+    png_write_info(png, info);
+    const int passes = png_set_interlace_handling(png);
+    const std::size_t rowSamples = std::size_t(size.x) * (rgb ? 3 : 1);
+    for (int y = 0; y < size.y * passes; ++y) {
+        const std::size_t first = y % size.y * rowSamples;
+        const Bytes row = bigEndian(2, {samples.begin() + first, samples.begin() + first + rowSamples});
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return file;
 }
 
 class Transparency : public HostTest {
@@ -65,6 +101,54 @@ TEST_F(Transparency, WhatAPngMakesTransparentStaysSoInEveryView) {
             if (withGamma) picture.chunks.insert(picture.chunks.begin(), {"gAMA", bigEndian(4, {100'000})});
             expectOnlyTheLeftHalfTransparent(*connect(picture.file()));
         }
+}
+
+TEST_F(Transparency, ASixteenBitKeyHidesExactlyThePixelsThatHoldIt) {
+    constexpr Vector2i size{64, 40};
+    const int pixels = size.x * size.y;
+    struct Case {
+        const char* name;
+        bool rgb;
+        std::vector<unsigned> key;
+        std::function<std::vector<unsigned>(int)> pixel;
+    };
+    const Case cases[] = {
+        {"gray, a key below 256 among samples 0 to 255", false, {255}, [](int i) { return std::vector{i % 256u}; }},
+        {"gray, a key whose high byte others share",
+         false,
+         {0x1234},
+         [](int i) { return std::vector{0x1200 + i % 256u}; }},
+        {"gray, a key that an 8-bit level scales to",
+         false,
+         {0x8080},
+         [](int i) { return std::vector{i % 256u * 257 + i / 256 % 2}; }},
+        {"gray, a key that no pixel holds", false, {0x4000}, [](int i) { return std::vector{0x40FF - i % 2u}; }},
+        {"RGB",
+         true,
+         {0x00FF, 0x1234, 0xFFFF},
+         [](int i) {
+             return std::vector{i % 256u, 0x1234 + i / 256 % 2u, 0xFFFF - i / 512 % 2u};
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<unsigned> samples;
+        Raster expected({size.x, size.y}, 32);
+        bool anyHidden = false;
+        for (int i = 0; i < pixels; ++i) {
+            const std::vector<unsigned> pixel = test.pixel(i);
+            samples.insert(samples.end(), pixel.begin(), pixel.end());
+            anyHidden = anyHidden || pixel == test.key;
+            const auto channel = [&](int c) { return std::uint8_t(pixel[test.rgb ? c : 0] >> 8); };
+            expected.set(i % size.x, i / size.x,
+                         pixel == test.key ? untouched : rgba(channel(0), channel(1), channel(2)));
+        }
+        for (const bool interlaced : {false, true}) {
+            const Pipe pipe = connect(sixteenBitPng(size, test.rgb, samples, test.key, interlaced));
+            EXPECT_EQ(pipe->hasTransparency(), anyHidden) << interlaced;
+            EXPECT_EQ(view(*pipe, {RgbaLayout}), expected) << interlaced;
+        }
+    }
 }
 
 TEST_F(Transparency, TheHostsBackgroundTakesOverFromTheKeyOfABitonalImage) {

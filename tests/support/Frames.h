@@ -14,6 +14,10 @@ constexpr std::uint32_t rgba(std::uint8_t red, std::uint8_t green, std::uint8_t 
     return red | green << 8 | blue << 16 | std::uint32_t{alpha} << 24;
 }
 
+constexpr std::uint8_t alphaOf(std::uint32_t pixel) {
+    return pixel >> 24;
+}
+
 /// A picture in a plain array: rows of `bits` bits a pixel, each padded with zeros to a whole byte.
 struct Raster {
     Raster() = default;

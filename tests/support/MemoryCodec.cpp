@@ -11,22 +11,37 @@ class Iterator final : public SubSamplingRowIteratorInterface {
 public:
     Iterator(MemoryCodec& codec, const Raster& frame) : codec_(codec), frame_(frame), region_({}, frame.size) {}
 
-    int getRowBytes() override { return Raster({getNumColumns(), 0}, frame_.bits).rowBytes() + 9; }
+    int getRowBytes() override {
+        codec_.call("getRowBytes");
+        return Raster({getNumColumns(), 0}, frame_.bits).rowBytes() + 9;
+    }
     void copyRow(DataBuffer& row) override {
+        codec_.call("copyRow");
         EXPECT_GE(row.size(), getRowBytes());
         Raster line({getNumColumns(), 1}, frame_.bits);
         for (int x = 0; x < line.size.x; ++x)
             line.set(x, 0, frame_.at(region_.min.x + x * step_, region_.min.y + y_ * step_));
         std::fill(std::ranges::copy(line.bytes, row.data()).out, row.data() + getRowBytes(), 0xEE);
     }
-    bool nextRow() override { return ++y_ < getNumRows(); }
-    int getNumRows() override { return codec_.rowsReported.value_or(region_.size().y / step_); }
-    int getNumColumns() override { return region_.size().x / step_; }
+    bool nextRow() override {
+        codec_.call("nextRow");
+        return ++y_ < getNumRows();
+    }
+    int getNumRows() override {
+        codec_.call("getNumRows");
+        return codec_.rowsReported.value_or(region_.size().y / step_);
+    }
+    int getNumColumns() override {
+        codec_.call("getNumColumns");
+        return region_.size().x / step_;
+    }
     void rewind() override {
+        codec_.call("rewind");
         y_ = 0;
         ++codec_.passes;
     }
     bool finish() override {
+        codec_.call("finish");
         if (codec_.finishFails) fail<FormatCodecException>("finish", FormatCodecException::CorruptFile);
         return true;
     }
@@ -73,23 +88,58 @@ public:
     Frame(MemoryCodec& codec, int index, bool& usedUp)
         : codec_(codec), raster_(codec.frames[index]), index_(index), usedUp_(usedUp) {}
 
-    int getFrameIndex() override { return index_; }
-    void getDimensions(int& rows, int& columns) override { rows = raster_.size.y, columns = raster_.size.x; }
-    ColorKind getDataModelKind() override { return codec_.colorKind; }
-    DataType getPixelDataSize() override { return static_cast<DataType>(std::bit_width(unsigned(raster_.bits / 8))); }
-    int getBitsPerPixel() override { return codec_.bitsUsed ? codec_.bitsUsed : raster_.bits; }
-    RowOrder getOrientation() override { return codec_.order; }
-    int getNumPaletteEntries() override { return int(codec_.palette.size() / 3); }
-    void getPalette(int count, unsigned char* rgb) override { std::copy_n(codec_.palette.begin(), 3 * count, rgb); }
+    int getFrameIndex() override {
+        codec_.call("getFrameIndex");
+        return index_;
+    }
+    void getDimensions(int& rows, int& columns) override {
+        codec_.call("getDimensions");
+        rows = raster_.size.y, columns = raster_.size.x;
+    }
+    ColorKind getDataModelKind() override {
+        codec_.call("getDataModelKind");
+        return codec_.colorKind;
+    }
+    DataType getPixelDataSize() override {
+        codec_.call("getPixelDataSize");
+        return static_cast<DataType>(std::bit_width(unsigned(raster_.bits / 8)));
+    }
+    int getBitsPerPixel() override {
+        codec_.call("getBitsPerPixel");
+        return codec_.bitsUsed ? codec_.bitsUsed : raster_.bits;
+    }
+    RowOrder getOrientation() override {
+        codec_.call("getOrientation");
+        return codec_.order;
+    }
+    int getNumPaletteEntries() override {
+        codec_.call("getNumPaletteEntries");
+        return int(codec_.palette.size() / 3);
+    }
+    void getPalette(int count, unsigned char* rgb) override {
+        codec_.call("getPalette");
+        std::copy_n(codec_.palette.begin(), 3 * count, rgb);
+    }
     RowIteratorInterface* createRowIterator() override {
+        codec_.call("createRowIterator");
         if (std::exchange(usedUp_, codec_.decodesOnce)) return nullptr;
         if (codec_.readsRegions || codec_.subSamples) return new Iterator(codec_, raster_);
         return new WholeFrameIterator(codec_, raster_);
     }
-    bool isTiled(int, int) override { return codec_.tileEdge > 0; }
-    FormatCodecPropertySetIterator* getProperties() override { return new FormatCodecPropertySetIterator; }
-    FormatCodecPropertyInterface* getPropertyByName(const StringBuffer&) override { return nullptr; }
+    bool isTiled(int, int) override {
+        codec_.call("isTiled");
+        return codec_.tileEdge > 0;
+    }
+    FormatCodecPropertySetIterator* getProperties() override {
+        codec_.call("getProperties");
+        return new FormatCodecPropertySetIterator;
+    }
+    FormatCodecPropertyInterface* getPropertyByName(const StringBuffer&) override {
+        codec_.call("getPropertyByName");
+        return nullptr;
+    }
     FormatCodecPropertyInterface* getPropertyById(PropertyId) override {
+        codec_.call("getPropertyById");
         return codec_.property ? codec_.property->clone() : nullptr;
     }
 
@@ -154,6 +204,10 @@ private:
 };
 
 }  // namespace
+
+void MemoryCodec::call(std::string_view callback) const {
+    if (callback == failingCallback) fail<FormatCodecException>("MemoryCodec", FormatCodecException::CorruptFile);
+}
 
 ReadImageFileInterface* MemoryCodec::openForRead(const FileSpecifier&) {
     return new Reader(*this);

@@ -3,6 +3,7 @@
 #include <orvo/ImageFormatCodec.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "support/Frames.h"
@@ -58,6 +59,10 @@ public:
     bool tilesFail = false;
     bool finishFails = false;
     std::optional<int> rowsReported;  ///< what its iterators answer for their number of rows, rather than the truth
+    std::string failingCallback;      ///< the operation of its frames and iterators, by name, that throws
+
+    /// Throws FormatCodecException if `callback` is the one that fails.
+    void call(std::string_view callback) const;
 
     int probes = 0;
     int openReaders = 0;

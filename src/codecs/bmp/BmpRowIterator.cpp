@@ -5,11 +5,10 @@
 #include "codecs/PackedRows.h"
 #include "core/Failures.h"
 #include "core/RowRoutines.h"
+#include "core/model/Opacity.h"
 
 namespace Orvo {
 namespace {
-
-constexpr std::uint32_t opaque = 0xFF000000;
 
 /// Makes `count` of the library's pixels out of the stored ones from `column` on, which lies in the first byte of
 /// `source`.
@@ -18,7 +17,7 @@ using Unpacker = void (*)(std::uint8_t* target, const std::uint8_t* source, int 
 
 void unpack1(std::uint8_t* target, const std::uint8_t* source, int column, int count, const BmpLayout& layout) {
     if (layout.colorKind == ColorKind::Bitonal)
-        unpackBits(target, source, column, count);
+        alignBits(target, source, column, count);
     else
         spreadBits(target, source, column, count);
 }
@@ -57,7 +56,7 @@ void unpack16(std::uint8_t* target, const std::uint8_t* source, int, int count, 
     const BitField blue(layout.masks[2]);
     for (int x = 0; x < count; ++x) {
         const auto pixel = loadUnit<std::uint16_t>(source, x);
-        storeUnit(target, x, red.levelOf(pixel) | green.levelOf(pixel) << 8 | blue.levelOf(pixel) << 16 | opaque);
+        storeUnit(target, x, red.levelOf(pixel) | green.levelOf(pixel) << 8 | blue.levelOf(pixel) << 16 | alphaMask);
     }
 }
 
@@ -68,7 +67,7 @@ void unpack24(std::uint8_t* target, const std::uint8_t* source, int, int count, 
 
 void unpack32(std::uint8_t* target, const std::uint8_t* source, int, int count, const BmpLayout&) {
     rowRoutines().swapRedAndBlue(target, source, count);
-    for (int x = 0; x < count; ++x) storeUnit(target, x, loadUnit<std::uint32_t>(target, x) | opaque);
+    makeOpaque(target, count);
 }
 
 Unpacker unpackerOf(const BmpLayout& layout) {

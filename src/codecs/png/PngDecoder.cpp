@@ -98,7 +98,7 @@ Vector2i PngDecoder::size() const {
 
 ColorKind PngDecoder::colorKind() const {
     if (colorType() == PNG_COLOR_TYPE_PALETTE) return ColorKind::Palette;
-    if (colorType() & PNG_COLOR_MASK_COLOR) return ColorKind::Rgb;
+    if ((colorType() & PNG_COLOR_MASK_COLOR) || keysWholeSamples()) return ColorKind::Rgb;
     return bitDepth() == 1 ? ColorKind::Bitonal : ColorKind::Gray;
 }
 
@@ -111,7 +111,13 @@ bool PngDecoder::has(png_uint_32 chunk) const {
 }
 
 bool PngDecoder::deliversAlpha() const {
-    return colorType() == PNG_COLOR_TYPE_RGB_ALPHA || (colorType() == PNG_COLOR_TYPE_RGB && has(PNG_INFO_tRNS));
+    return colorType() == PNG_COLOR_TYPE_RGB_ALPHA || (colorType() == PNG_COLOR_TYPE_RGB && has(PNG_INFO_tRNS)) ||
+           keysWholeSamples();
+}
+
+bool PngDecoder::keysWholeSamples() const {
+    const bool keyed = colorType() == PNG_COLOR_TYPE_GRAY || colorType() == PNG_COLOR_TYPE_RGB;
+    return keyed && bitDepth() == 16 && has(PNG_INFO_tRNS);
 }
 
 png_fixed_point PngDecoder::correctedGamma() const {
@@ -145,7 +151,9 @@ void PngDecoder::startRows() {
     if (bitDepth() == 16) png_set_strip_16(png_);
     if (bitDepth() < 8) png_set_expand_gray_1_2_4_to_8(png_);
     if (colorType() == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_strip_alpha(png_);
-    if (colorType() == PNG_COLOR_TYPE_RGB && deliversAlpha()) png_set_tRNS_to_alpha(png_);
+    // libpng compares the key with the samples before it cuts them.
+    if (kind == ColorKind::Rgb && has(PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png_);
+    if (colorType() == PNG_COLOR_TYPE_GRAY && kind == ColorKind::Rgb) png_set_gray_to_rgb(png_);
     if (const png_fixed_point gamma = correctedGamma()) png_set_gamma_fixed(png_, screenGamma, gamma);
 }
 

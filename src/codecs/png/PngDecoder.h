@@ -29,6 +29,9 @@ public:
     bool has(png_uint_32 chunk) const;
     /// Whether the rows are RGB with an alpha that means something, from a channel or from a key colour.
     bool deliversAlpha() const;
+    /// Whether a key of 16-bit samples is compared with whole samples, before they are cut to 8 bits, into an alpha
+    /// channel. The levels of a gray model could not hold that, so the rows of such a gray image are RGB.
+    bool keysWholeSamples() const;
     /// The gamma of the samples that readRow() delivers, in libpng's fixed point: that of a screen of gamma 2.2 for
     /// gray and RGB samples that are corrected for one, else the file's, or 0 when the file has no gAMA chunk.
     png_fixed_point deliveredGamma() const;

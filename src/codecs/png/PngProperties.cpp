@@ -63,9 +63,12 @@ png_uint_32 storedDensity(double density, DensityUnit unit, double aspectFactor)
 
 PixelValue backgroundOf(const PngDecoder& file, const png_color_16& color) {
     switch (file.colorType()) {
-        case PNG_COLOR_TYPE_GRAY:
-            return PixelValue::of(file.bitDepth() == 1 ? ValueType::BitonalIndex : ValueType::GrayLevel,
-                                  deliveredColor(file, color).r);
+        case PNG_COLOR_TYPE_GRAY: {
+            const std::uint8_t level = deliveredColor(file, color).r;
+            if (file.colorKind() == ColorKind::Rgb)
+                return PixelValue::of(ValueType::Rgba, RgbaEntry{level, level, level, 0});
+            return PixelValue::of(file.bitDepth() == 1 ? ValueType::BitonalIndex : ValueType::GrayLevel, level);
+        }
         case PNG_COLOR_TYPE_RGB: return PixelValue::of(ValueType::Rgba, deliveredColor(file, color));
         case PNG_COLOR_TYPE_PALETTE: return PixelValue::of(ValueType::PaletteIndex, color.index);
         default: return PixelValue();
@@ -78,9 +81,11 @@ PngTransparency::PngTransparency(int colorType) : CodecProperty(pngText::transpa
     setAttributeFlags(false, true);
 }
 
+// A key that the rows' alpha holds more exactly than any 8-bit key could is given as that alpha channel.
 PngTransparency::PngTransparency(const PngDecoder& file)
-    : PngTransparency(file.has(PNG_INFO_tRNS) ? file.colorType() : PNG_COLOR_TYPE_RGB_ALPHA) {
-    if (!file.has(PNG_INFO_tRNS)) return;
+    : PngTransparency(file.has(PNG_INFO_tRNS) && !file.keysWholeSamples() ? file.colorType()
+                                                                          : PNG_COLOR_TYPE_RGB_ALPHA) {
+    if (!file.has(PNG_INFO_tRNS) || file.keysWholeSamples()) return;
     png_bytep alphas = nullptr;
     int count = 0;
     png_color_16p key = nullptr;

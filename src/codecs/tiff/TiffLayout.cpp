@@ -105,7 +105,7 @@ TiffLayout::TiffLayout(const TiffInputFile& file)
 
 void TiffLayout::convert(std::uint8_t* target, const std::uint8_t* source, int column, int count) const {
     switch (conversion) {
-        case TiffConversion::Bits: return unpackBits(target, source, column, count);
+        case TiffConversion::Bits: return alignBits(target, source, column, count);
         case TiffConversion::Nibbles:
             return unpackNibbles(target, source, column, count, colorKind == ColorKind::Palette ? 1 : nibbleToGray);
         case TiffConversion::Copy: std::copy_n(source, storedBytes(count), target); return;

@@ -139,8 +139,9 @@ void Scale::makeRow(int y, DataBuffer& row) {
         if (columns_.empty() && !neededAgain) return readInputRow(rows_[y], row);
         readInputRow(rows_[y], held_);
     }
+    // Only the pixels: the padding of a row is its target's, and of a merged row it is the union of the inputs'.
     if (columns_.empty())
-        copyBlock(row.data(), held_.data(), held_.size());
+        copyBlock(row.data(), held_.data(), divideRoundingUp(size().x * dataModel().bitsPerPixel(), 8));
     else
         scaleRow(dataModel().dataType(), row.data(), held_.data(), columns_);
 }

@@ -82,12 +82,15 @@ Rows ImageImp::fitForBlend(Rows rows) const {
     return fit(std::move(rows), "blend");
 }
 
-bool ImageImp::prepareTransparency(Rows& rows, PixelValue& key) const {
+bool ImageImp::mayPassOver(const RowProviderInterface& rows) const {
     // RGB rows of 24 bits are not converted for an image of 32, which decides: their alphas are 255 by then, or 0
     // where a border was added.
-    const DataModel& model = model_->colorKind() == ColorKind::Rgb ? *model_ : rows->dataModel();
-    if (!hasTransparency(model)) return false;
-    auto mapper = chain<KeyColorMapper>(std::move(rows), &model);
+    return hasTransparency(model_->colorKind() == ColorKind::Rgb ? *model_ : rows.dataModel());
+}
+
+bool ImageImp::prepareTransparency(Rows& rows, PixelValue& key) const {
+    if (!mayPassOver(*rows)) return false;
+    auto mapper = chain<KeyColorMapper>(std::move(rows), model_.get());
     key = mapper->keyValue();
     rows = std::move(mapper);
     return true;

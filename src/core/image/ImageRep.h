@@ -119,6 +119,9 @@ protected:
     /// Rows that are to be pasted or blended, in the image's model.
     Rows fitForPaste(Rows rows) const { return fit(std::move(rows), "paste"); }
     Rows fitForBlend(Rows rows) const;
+    /// Whether rows in the image's model have pixels that a transparent paste or blend passes over, as paste() says:
+    /// for an RGB image, its own model decides.
+    bool mayPassOver(const RowProviderInterface& rows) const;
     /// Prepares rows in the image's model for a transparent paste, as paste() says. Answers false when none of their
     /// pixels can be transparent; otherwise gives all transparent pixels one value and stores it in `key`, so that the
     /// kernels of every depth pass over the same pixels.

@@ -2,28 +2,10 @@
 
 #include <orvo/ColorModels.h>
 
-#include <bitset>
-
 #include "core/Bytes.h"
 #include "core/model/Opacity.h"
 
 namespace Orvo {
-namespace {
-
-std::bitset<256> transparentValues(const DataModel& model) {
-    const auto* palette = dynamic_cast<const RgbPaletteModel*>(&model);
-    const auto* gray = model.colorKind() == ColorKind::Gray ? dynamic_cast<const RgbGrayModel*>(&model) : nullptr;
-    std::bitset<256> values;
-    for (int value = 0; value < 256; ++value)
-        values[value] = (palette && palette->alpha(value) == 0) || (gray && gray->alpha(value) == 0);
-    return values;
-}
-
-}  // namespace
-
-bool hasTransparency(const DataModel& model) {
-    return model.colorKind() == ColorKind::Rgb ? model.bitsUsed() == 32 : transparentValues(model).any();
-}
 
 KeyColorMapper::KeyColorMapper(RowProviderInterface* input, const DataModel* target) : InPlaceFilter(input) {
     const DataModel& model = dataModel();

@@ -3,11 +3,9 @@
 #include <array>
 
 #include "core/ImageFilter.h"
+#include "core/model/Opacity.h"
 
 namespace Orvo {
-
-/// Whether a model has an alpha channel, or a palette entry or gray level of alpha 0.
-bool hasTransparency(const DataModel& model);
 
 /// Gives all transparent pixels one value, so that a kernel that knows only one key can pass over them.
 /// An RGB pixel of alpha 0 becomes all zeros, and the others keep their alphas instead of being made opaque around a

@@ -86,7 +86,7 @@ void StaticImage::pasteRows(RowProviderInterface* rows, const Vector2i& origin, 
 void StaticImage::blend(RowProviderInterface* rows, const Vector2i& origin, int alpha, bool transparent) {
     const Rows source = fitForBlend(Rows(rows));
     requireInside(source->size(), origin, "blend");
-    transparent = transparent && hasTransparency(source->dataModel());
+    transparent = transparent && mayPassOver(*source);
     writeRows(*source, origin, Orientation::TopDown, owned(createBlender(alpha, transparent, &fill_)));
 }
 

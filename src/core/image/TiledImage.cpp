@@ -52,8 +52,7 @@ void TiledImage::paste(RowProviderInterface* rows, const Vector2i& origin, bool 
 
 void TiledImage::blend(RowProviderInterface* rows, const Vector2i& origin, int alpha, bool transparent) {
     const Rows source = fitForBlend(Rows(rows));
-    write(*source, origin, Orientation::TopDown,
-          {.transparent = transparent && hasTransparency(source->dataModel()), .alpha = alpha});
+    write(*source, origin, Orientation::TopDown, {.transparent = transparent && mayPassOver(*source), .alpha = alpha});
 }
 
 void TiledImage::pasteOriented(RowProviderInterface* rows, const Vector2i& origin, Orientation orientation) {

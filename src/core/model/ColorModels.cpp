@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "core/model/Converters.h"
+#include "core/model/Opacity.h"
 
 namespace Orvo {
 namespace {
@@ -178,6 +179,15 @@ DataModel* BitonalModel::clone() const {
 
 ColorKind BitonalModel::modelKind() const {
     return Bitonal;
+}
+
+std::bitset<256> transparentValues(const DataModel& model) {
+    const auto* palette = dynamic_cast<const RgbPaletteModel*>(&model);
+    const auto* gray = model.colorKind() == Gray ? dynamic_cast<const RgbGrayModel*>(&model) : nullptr;
+    std::bitset<256> values;
+    for (int value = 0; value < 256; ++value)
+        values[value] = (palette && palette->alpha(value) == 0) || (gray && gray->alpha(value) == 0);
+    return values;
 }
 
 }  // namespace Orvo

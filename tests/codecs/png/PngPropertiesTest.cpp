@@ -157,7 +157,14 @@ TEST(PngProperties, AKeyAndABackgroundMatchTheDeliveredPixel) {
                 const auto transparency = named<FormatCodecTransparency>(png, "Transparency");
                 const PixelValue background = named<FormatCodecColorProperty>(png, "Background")->getColor();
                 EXPECT_EQ(background.as<std::uint32_t>(), pixels.at(0, 0));
-                if (type == Rgb) {
+                if (depth == 16) {
+                    // No key of 8-bit samples could stand for it, so the rows carry it as their alpha.
+                    EXPECT_EQ(transparency->getTransparencyKind(), TransparencyKind::AlphaChannel);
+                    EXPECT_EQ(pixels.at(0, 0) >> 24, 0);
+                    EXPECT_EQ(pixels.at(1, 0) >> 24, 255);
+                    EXPECT_EQ(png.frame->getBitsPerPixel(), 32);
+                    EXPECT_EQ(background.valueType, ValueType::Rgba);
+                } else if (type == Rgb) {
                     Raster keys({transparency->getEntryCount(), 1}, 32);
                     EXPECT_TRUE(transparency->getKeyColors(keys.row(0)));
                     EXPECT_EQ(keys, pixels.cut({0, 0}, {1, 1}));  // whose alpha is therefore 0

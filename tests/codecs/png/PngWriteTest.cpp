@@ -169,6 +169,33 @@ TEST(PngWrite, AlphaNeedsBothThirtyTwoBitsAndTheProperty) {
     }
 }
 
+TEST(PngWrite, ACopyOfASixteenBitKeyHidesExactlyThePixelsThatHoldIt) {
+    constexpr Vector2i pixels{32, 16};
+    for (const ColorType type : {Gray, Rgb}) {
+        SCOPED_TRACE(type);
+        // Samples that share the key's high byte, or equal it.
+        Picture picture(type, 16, pixels);
+        for (std::size_t i = 0; i < picture.samples.size(); ++i) picture.samples[i] = 0x12FF - i / 3 % 3;
+        const std::vector<unsigned> key(picture.channels(), 0x12FE);
+        picture.chunks.push_back({"tRNS", bigEndian(2, key)});
+        const Opened png(picture.file());
+        ASSERT_EQ(png.frame->getDataModelKind(), ColorKind::Rgb);
+
+        Draft copy(ColorKind::Rgb, 32, 32, pixels);
+        const auto transparency = own(png.frame->getPropertyById(PropertyId::Transparency));
+        ASSERT_TRUE(transparency);
+        copy.frame->setProperty(transparency.get());
+        const Raster seen = decodedByLibpng(copy.write(readFrame(*png.frame)));
+        for (int y = 0; y < pixels.y; ++y)
+            for (int x = 0; x < pixels.x; ++x) {
+                const bool holdsKey =
+                    picture.sample(x, y, 0) == key[0] && picture.sample(x, y, picture.channels() - 1) == key[0];
+                EXPECT_EQ(seen.at(x, y) >> 24, holdsKey ? 0 : 255) << x << ", " << y;
+                EXPECT_EQ(seen.at(x, y) & 0xFF, 0x12);
+            }
+    }
+}
+
 TEST(PngWrite, AFileIsReplacedOnceAndGetsItsWorldFile) {
     const ScratchFolder folder;
     writeFile(folder.path("a.png"), randomBytes(1 << 20));

@@ -1,4 +1,4 @@
-#include "host/LevelCache.h"
+#include "host/ReductionCache.h"
 
 #include <orvo/ColorModels.h>
 
@@ -11,42 +11,35 @@
 
 using namespace Orvo;
 
-namespace {
+ReductionCache::ReductionCache(std::unique_ptr<Image> source) : source_(std::move(source)) {}
 
-int transparentIndexOf(const DataModel& model) {
-    const auto* bitonal = dynamic_cast<const BitonalModel*>(&model);
-    return bitonal && bitonal->alpha(0) != 0 && bitonal->alpha(1) == 0 ? 1 : 0;
-}
-
-}  // namespace
-
-LevelCache::LevelCache(std::unique_ptr<Image> source)
-    : source_(std::move(source)), transparentIndex_(transparentIndexOf((*source_)->dataModel())) {}
-
-LevelCache::~LevelCache() {
+ReductionCache::~ReductionCache() {
     dropCopies();
 }
 
-void LevelCache::dropCopies() {
-    // The deeper levels tend to lie further on in the paging file, which would move them down if they went last.
+void ReductionCache::dropCopies() {
+    // The deeper reductions tend to lie further on in the paging file, which would move them down if they went last.
     std::for_each(copies_.rbegin(), copies_.rend(), [](auto& copy) { copy.reset(); });
 }
 
-void LevelCache::prepareFor(bool transparent, RgbaEntry background) {
+void ReductionCache::prepareFor(bool transparent, RgbaEntry background, std::array<bool, 2> transparentValues) {
     const DataModel& model = (*source_)->dataModel();
     const bool flattened = transparent && model == RgbModel(32);
-    const Conditions conditions{transparent, transparentIndex_, flattened, flattened ? background : RgbaEntry{}};
+    const bool bitonal = model.colorKind() == ColorKind::Bitonal;
+    const Conditions conditions{transparent, bitonal ? transparentValues : std::array<bool, 2>{}, flattened,
+                                flattened ? background : RgbaEntry{}};
     if (conditions != conditions_) dropCopies();
     conditions_ = conditions;
 
-    if (model.colorKind() == ColorKind::Bitonal) {
-        BitonalModel bitonal;
-        if (transparent) bitonal.clearAlpha(transparentIndex_);
-        (*source_)->setDataModel(bitonal);
+    if (bitonal) {
+        BitonalModel values;
+        for (const int value : {0, 1})
+            if (transparentValues[value]) values.clearAlpha(value);
+        (*source_)->setDataModel(values);
     }
 }
 
-Image& LevelCache::level(int index) {
+Image& ReductionCache::reduction(int index) {
     if (index == 0 && !conditions_.flattened) return *source_;
     std::unique_ptr<Image>& copy = copies_[index];
     if (copy) return *copy;
@@ -57,15 +50,15 @@ Image& LevelCache::level(int index) {
     } else {
         const Vector2i whole = (*source_)->size();
         const Vector2i size(std::max(whole.x >> index, 1), std::max(whole.y >> index, 1));
-        copy = imageOf(Rows(makeResampler(level(0).readWhole().release(), size, ResamplerKind::Mitchell, true,
+        copy = imageOf(Rows(makeResampler(reduction(0).readWhole().release(), size, ResamplerKind::Mitchell, true,
                                           conditions_.transparent)));
     }
     return *copy;
 }
 
-int LevelCache::levelFor(const Vector2i& targetSize) const {
+int ReductionCache::reductionFor(const Vector2i& targetSize) const {
     const Vector2i whole = (*source_)->size();
     const double scale =
         std::max(static_cast<double>(targetSize.x) / whole.x, static_cast<double>(targetSize.y) / whole.y);
-    return scale > 1 ? 0 : std::min(static_cast<int>(std::log(1 / scale) / std::log(2.0)), deepestLevel);
+    return scale > 1 ? 0 : std::min(static_cast<int>(std::log(1 / scale) / std::log(2.0)), deepestReduction);
 }
