@@ -28,6 +28,7 @@
 #include "codecs/png/PngFormatCodec.h"
 #include "codecs/tiff/TiffFormatCodec.h"
 #include "jfif/BareJpeg.h"
+#include "png/BarePng.h"
 #include "support/PngFiles.h"
 
 namespace Orvo::test {
@@ -155,15 +156,7 @@ std::optional<int> save(const Format& format, const std::string& path, const std
 /// R, G, B and 255 for each pixel, as the format's own library reads the file. BMP has none, so its reader stands in.
 Raster readBack(const Format& format, const std::string& path) {
     const Bytes file = readFile(path);
-    if (format.name == std::string_view("PNG")) {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        EXPECT_TRUE(png_image_begin_read_from_memory(&image, file.data(), file.size()));
-        image.format = PNG_FORMAT_RGBA;
-        Raster raster({int(image.width), int(image.height)}, 32);
-        EXPECT_TRUE(png_image_finish_read(&image, nullptr, raster.row(0), 0, nullptr));
-        return raster;
-    }
+    if (format.name == std::string_view("PNG")) return decodedByLibpng(file);
     if (format.name == std::string_view("JPEG")) return decodeBare(file);
     if (format.name == std::string_view("TIFF")) {
         const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "r"), TIFFClose);

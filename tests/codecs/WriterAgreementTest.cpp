@@ -1,4 +1,3 @@
-#include <png.h>
 #include <tiffio.h>
 
 #include "codecs/bmp/BmpFormatCodec.h"
@@ -6,6 +5,7 @@
 #include "codecs/png/PngFormatCodec.h"
 #include "codecs/tiff/TiffFormatCodec.h"
 #include "jfif/BareJpeg.h"
+#include "png/BarePng.h"
 #include "support/Frames.h"
 
 namespace Orvo::test {
@@ -39,14 +39,9 @@ Decoded decodedByLibtiff(const std::string& path) {
     return decoded;
 }
 
-Decoded decodedByLibpng(const Bytes& file) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return {};
-    image.format = PNG_FORMAT_RGBA;
-    Decoded decoded{Raster({int(image.width), int(image.height)}, 32), file.at(24)};  // the depth in IHDR
-    EXPECT_TRUE(png_image_finish_read(&image, nullptr, decoded.colors.row(0), 0, nullptr));
-    return decoded;
+Decoded decodedPng(const Bytes& file) {
+    if (file.size() < 33) return {};
+    return {decodedByLibpng(file), file.at(24)};  // the depth in IHDR
 }
 
 /// A plain reading of the fields of an uncompressed file with an info header, rows bottom-up. 2-bit pixels have the
@@ -193,7 +188,7 @@ TEST(WriterAgreement, EveryWriterWritesRightWhatItSaysItCanAndRefusesTheRestBefo
                     continue;
                 }
                 const Decoded decoded = &writer.codec == &tiff  ? decodedByLibtiff(path)
-                                        : &writer.codec == &png ? decodedByLibpng(readFile(path))
+                                        : &writer.codec == &png ? decodedPng(readFile(path))
                                                                 : parsedBmp(readFile(path));
                 if (kind == Gray) {
                     EXPECT_GE(decoded.grayBits, bitsUsed);

@@ -2,23 +2,13 @@
 #include <orvo/Correlation.h>
 #include <png.h>
 
+#include "BarePng.h"
 #include "PngFixtures.h"
 
 namespace Orvo::test {
 namespace {
 
 constexpr Vector2i size{13, 11};
-
-/// R, G, B, A pixels as libpng alone reads them.
-Raster decodedByLibpng(const Bytes& file) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    EXPECT_TRUE(png_image_begin_read_from_memory(&image, file.data(), file.size()));
-    image.format = PNG_FORMAT_RGBA;
-    Raster raster({int(image.width), int(image.height)}, 32);
-    EXPECT_TRUE(png_image_finish_read(&image, nullptr, raster.row(0), 0, nullptr));
-    return raster;
-}
 
 Raster colorsOf(const Raster& pixels, ColorKind kind) {
     if (kind == ColorKind::Rgb) return pixels;
