@@ -215,15 +215,17 @@ private:
                         const std::function<void()>& ours, const std::function<void()>& prepare = {}) {
         double bestLimit = std::numeric_limits<double>::max();
         double bestOurs = bestLimit;
-        double memory = 0;
         for ([[maybe_unused]] auto round : state) {
             bestLimit = std::min(bestLimit, millisecondsOf(limit) / views);
             if (prepare) prepare();
-            double time = 0;
-            memory = std::max(memory, growthMib([&] { time = millisecondsOf(ours) / views; }));
+            const double time = millisecondsOf(ours) / views;
             bestOurs = std::min(bestOurs, time);
             state.SetIterationTime(time / 1000);
         }
+        // In a round of its own, which is not timed: counting the memory again from the present hands back what the
+        // process had freed, and the round after it would pay to take it once more.
+        if (prepare) prepare();
+        const double memory = growthMib(ours);
         state.counters = {{"limit_ms", bestLimit}, {"ratio", bestOurs / bestLimit}, {"memory_mib", memory}};
     }
 
