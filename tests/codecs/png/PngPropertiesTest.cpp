@@ -4,6 +4,7 @@
 #include <limits>
 #include <set>
 
+#include "BarePng.h"
 #include "PngFixtures.h"
 
 namespace Orvo::test {
@@ -63,13 +64,9 @@ struct View {
 };
 
 View viewOf(const Bytes& file) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    MemoryStream stream(file);
-    png_set_read_fn(png, &stream, [](png_structp from, png_bytep bytes, std::size_t size) {
-        int count = 0;
-        static_cast<MemoryStream*>(png_get_io_ptr(from))->read(static_cast<int>(size), bytes, &count);
-    });
+    const LibpngReading reading(file);
+    png_structp png = reading.png;
+    png_infop info = reading.info;
     png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
 
     const int depth = png_get_bit_depth(png, info);
@@ -103,7 +100,6 @@ View viewOf(const Bytes& file) {
     }
     if (background)
         for (const unsigned sample : samplesOf(*background)) view.background.push_back(shown(sample));
-    png_destroy_read_struct(&png, &info, nullptr);
     return view;
 }
 

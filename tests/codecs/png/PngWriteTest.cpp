@@ -332,13 +332,9 @@ void PrintTo(const KeyOrAlphas& chunk, std::ostream* out) {
 }
 
 std::optional<KeyOrAlphas> transparencyOf(const Bytes& file) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    MemoryStream stream(file);
-    png_set_read_fn(png, &stream, [](png_structp from, png_bytep bytes, std::size_t count) {
-        int read = 0;
-        static_cast<MemoryStream*>(png_get_io_ptr(from))->read(static_cast<int>(count), bytes, &read);
-    });
+    const LibpngReading reading(file);
+    png_structp png = reading.png;
+    png_infop info = reading.info;
     png_read_info(png, info);
     std::optional<KeyOrAlphas> found;
     png_bytep alphas = nullptr;
@@ -353,7 +349,6 @@ std::optional<KeyOrAlphas> transparencyOf(const Bytes& file) {
         else
             found->key = {key->red, key->green, key->blue};
     }
-    png_destroy_read_struct(&png, &info, nullptr);
     return found;
 }
 
