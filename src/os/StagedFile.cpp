@@ -159,8 +159,8 @@ bool StagedFile::place() {
             placed_ = true;
             return true;
         }
-        // A file that has taken the name since is replaced as one that had it before.
-        if (existing_ == Existing::Keep || errno != EEXIST) return fail(errno);
+        // A file that has taken the name since was never asked whether it may be replaced, nor whose it is: it stays.
+        return fail(errno);
     }
     if (!file_.sync()) return fail(file_.error().value());
     // Swapped, the two names let the old file come back until this object goes.

@@ -127,6 +127,18 @@ TEST(StagedFile, TakesTheNameOnlyWhenPlacedAndOtherwiseLeavesNothing) {
         EXPECT_FALSE(os::StagedFile(other.c_str(), os::Existing::Replace).file()) << other;
 }
 
+// Whoever made it, a file that takes the name while a new one is written was never looked at: it is not replaced.
+TEST(StagedFile, LeavesAFileThatTookTheNameMeanwhile) {
+    const ScratchFolder folder;
+    const std::string target = folder.path("image");
+    os::StagedFile staged(target.c_str(), os::Existing::Replace);
+    ASSERT_TRUE(staged.file().write(0, "new", 3));
+    writeFile(target, "old");
+    EXPECT_FALSE(staged.place());
+    EXPECT_EQ(staged.error(), std::errc::file_exists);
+    EXPECT_EQ(readFile(target), (Bytes{'o', 'l', 'd'}));
+}
+
 TEST(Memory, ABlockThatCannotBeHadIsEmpty) {
     const os::MemoryBlock block(std::size_t{1} << 60);
     EXPECT_FALSE(block);
