@@ -1,5 +1,6 @@
 #include "codecs/BuiltInCodec.h"
 
+#include "codecs/TakenRows.h"
 #include "core/Bytes.h"
 
 namespace Orvo {
@@ -65,9 +66,12 @@ bool BuiltInWriter::setFile(const FileSpecifier& file) {
     return bool(output_->file());
 }
 
-int BuiltInWriter::writeFrame(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) {
+int BuiltInWriter::writeFrame(WriteImageFileFrameInterface* frame, RowIteratorInterface* hostRows) {
     try {
-        const std::optional<Vector2i> size = checkFrame(frame, rows);
+        // The caller's rows are asked their sizes once, so that the writer walks and sizes what it checked.
+        std::optional<TakenRows> rows;
+        if (hostRows) rows.emplace(*hostRows);
+        const std::optional<Vector2i> size = checkFrame(frame, rows ? &*rows : nullptr);
         if (!size) return answer();
         if (!stream_ && file_.kind() != FileKind::Disk) refuseUnset();
         writeInto(*frame, *rows, *size);

@@ -80,7 +80,7 @@ auto releasedOrNull(Make&& make) -> decltype(make().release()) {
 [[noreturn]] void refuseRowsMismatch();
 /// Throws FormatCodecException unless `rows` can fill a frame of `size` whose pixels take `pixelBits` each: it has at
 /// least the frame's rows and columns, and its rows hold at least the bytes of the frame's. Only the counts are asked,
-/// so nothing is read.
+/// so nothing is read. The rows that a writer is handed keep these answers for the whole write.
 void checkRowsFill(RowIteratorInterface& rows, const Vector2i& size, int pixelBits);
 /// Whether a palette of `entries` colours serves a file whose indices have `indexBits`: it has a colour, and no more
 /// than the indices can name.
@@ -114,7 +114,8 @@ protected:
         : CodecFile(codec), stream_(stream), existing_(existing), frames_(frames) {}
 
     /// Throws FormatCodecException for a frame or rows that the format cannot write as they are meant. Answers the
-    /// frame's size, or nothing for a frame that the writer leaves alone without a word.
+    /// frame's size, or nothing for a frame that the writer leaves alone without a word. Here and in writePicture(),
+    /// the rows answer what the caller's answered first (TakenRows), so what is checked is what is written.
     virtual std::optional<Vector2i> checkFrame(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) = 0;
     /// Adds the georeference of a checked frame to its side files. Throws FileIOException.
     virtual void addSideFiles(WriteImageFileFrameInterface& frame, SideFileWrite& sideFiles) = 0;

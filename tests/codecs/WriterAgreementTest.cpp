@@ -1,5 +1,8 @@
 #include <tiffio.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "codecs/bmp/BmpFormatCodec.h"
 #include "codecs/jfif/JfifFormatCodec.h"
 #include "codecs/png/PngFormatCodec.h"
@@ -115,12 +118,70 @@ DataType ownRowsOf(ColorKind kind) {
     return kind == Bitonal ? DataType::Bits1 : kind == Rgb ? DataType::Bits32 : DataType::Bits8;
 }
 
-TEST(WriterAgreement, EveryWriterWritesRightWhatItSaysItCanAndRefusesTheRestBeforeTheDisk) {
+/// Colour kinds, with the bits of the files made of them.
+constexpr std::pair<ColorKind, int> kinds[] = {{Bitonal, 1}, {Gray, 1},    {Gray, 2},    {Gray, 4},
+                                               {Gray, 8},    {Palette, 1}, {Palette, 2}, {Palette, 4},
+                                               {Palette, 8}, {Rgb, 24},    {Rgb, 32}};
+constexpr DataType rowTypes[] = {DataType::Bits1, DataType::Bits8, DataType::Bits16, DataType::Bits32};
+
+/// Describes a frame of rows of that kind and pixel size, for a file of `bitsUsed`.
+void describe(WriteImageFileFrameInterface& frame, ColorKind kind, int bitsUsed, int pixelBits, const Bytes& palette) {
+    frame.setDimensions(size.y, size.x);
+    frame.setDataModelKind(kind);
+    frame.setDataBitsPerPixel(pixelBits);
+    frame.setFileBitsPerPixel(bitsUsed);
+    if (kind == Palette) {
+        frame.setPaletteSize(1 << bitsUsed);
+        frame.setPalette(palette.data());
+    }
+}
+
+/// What a host's rows answer to a question after their first, true, answer.
+using Later = int (*)(int truth);
+
+struct Lie {
+    const char* name;
+    Later rowBytes, rowCount, columns;
+    bool refused;  ///< whether the rows cannot be taken as they were checked
+};
+
+constexpr Later truly = [](int truth) { return truth; };
+
+/// Rows of a raster, which must outlive them, whose answers change as `lie` says. A row is copied only as far as the
+/// buffer holds it, and past the last row the buffer is cleared.
+class LyingRows final : public RowIteratorInterface {
+public:
+    LyingRows(const Raster& raster, const Lie& lie) : raster_(raster), lie_(lie) {}
+
+    int getRowBytes() override { return answer(rowBytesAsked_, raster_.rowBytes(), lie_.rowBytes); }
+    void copyRow(DataBuffer& row) override {
+        std::fill_n(row.data(), row.size(), 0);
+        if (y_ < raster_.size.y) std::copy_n(raster_.row(y_), std::min(raster_.rowBytes(), row.size()), row.data());
+    }
+    bool nextRow() override { return ++y_ < raster_.size.y; }
+    int getNumRows() override { return answer(rowCountAsked_, raster_.size.y, lie_.rowCount); }
+    int getNumColumns() override { return answer(columnsAsked_, raster_.size.x, lie_.columns); }
+    void rewind() override { y_ = 0; }
+    bool finish() override { return true; }
+
+private:
+    static int answer(bool& asked, int truth, Later later) { return std::exchange(asked, true) ? later(truth) : truth; }
+
+    const Raster& raster_;
+    Lie lie_;
+    int y_ = 0;
+    bool rowBytesAsked_ = false;
+    bool rowCountAsked_ = false;
+    bool columnsAsked_ = false;
+};
+
+class WriterAgreement : public testing::Test {
+protected:
     BmpFormatCodec bmp;
     TiffFormatCodec tiff;
     PngFormatCodec png;
     JfifFormatCodec jpeg;
-    const Writer writers[] = {
+    const Writer writers[4] = {
         {bmp, "a.bmp",
          [](ColorKind kind, int bits, DataType rows) {
              return rows == ownRowsOf(kind) && !(kind == Gray && bits == 1);
@@ -133,14 +194,13 @@ TEST(WriterAgreement, EveryWriterWritesRightWhatItSaysItCanAndRefusesTheRestBefo
         {jpeg, "a.jpg", [](ColorKind kind, int bits, DataType rows) {
              return rows == ownRowsOf(kind) && ((kind == Gray && bits == 8) || (kind == Rgb && bits == 24));
          }}};
-    const std::pair<ColorKind, int> kinds[] = {{Bitonal, 1}, {Gray, 1},    {Gray, 2},    {Gray, 4},
-                                               {Gray, 8},    {Palette, 1}, {Palette, 2}, {Palette, 4},
-                                               {Palette, 8}, {Rgb, 24},    {Rgb, 32}};
     const Bytes palette = randomBytes(3 * 256);
+};
 
+TEST_F(WriterAgreement, EveryWriterWritesRightWhatItSaysItCanAndRefusesTheRestBeforeTheDisk) {
     for (const Writer& writer : writers) {
         for (const auto& [kind, bitsUsed] : kinds) {
-            for (const DataType type : {DataType::Bits1, DataType::Bits8, DataType::Bits16, DataType::Bits32}) {
+            for (const DataType type : rowTypes) {
                 const int pixelBits = bitsOfDataType(type);
                 SCOPED_TRACE(
                     testing::PrintToString(std::tuple(std::string(writer.name), int(kind), bitsUsed, pixelBits)));
@@ -156,14 +216,7 @@ TEST(WriterAgreement, EveryWriterWritesRightWhatItSaysItCanAndRefusesTheRestBefo
                     const auto frame = own(file->createFrame());
                     bool described = false;
                     try {
-                        frame->setDimensions(size.y, size.x);
-                        frame->setDataModelKind(kind);
-                        frame->setDataBitsPerPixel(pixelBits);
-                        frame->setFileBitsPerPixel(bitsUsed);
-                        if (kind == Palette) {
-                            frame->setPaletteSize(1 << bitsUsed);
-                            frame->setPalette(palette.data());
-                        }
+                        describe(*frame, kind, bitsUsed, pixelBits, palette);
                         described = true;
                         RasterIterator iterator(rows);
                         file->writeFrame(frame.get(), &iterator);
@@ -199,8 +252,61 @@ TEST(WriterAgreement, EveryWriterWritesRightWhatItSaysItCanAndRefusesTheRestBefo
     }
 }
 
-TEST(WriterAgreement, AJpegSideBeyondWhatTheFormatHoldsIsRefusedByBothBeforeTheDisk) {
-    JfifFormatCodec jpeg;
+TEST_F(WriterAgreement, EveryWriterKeepsToTheRowsItCheckedWhateverTheyAnswerLater) {
+    const Lie lies[] = {
+        {"row bytes 1", [](int) { return 1; }, truly, truly, false},
+        {"row bytes 0", [](int) { return 0; }, truly, truly, false},
+        {"row bytes -1", [](int) { return -1; }, truly, truly, false},
+        {"no rows", truly, [](int) { return 0; }, truly, false},
+        {"a row more", truly, [](int rows) { return rows + 1; }, truly, false},
+        {"no columns", truly, truly, [](int) { return 0; }, false},
+        {"a column more", truly, truly, [](int columns) { return columns + 1; }, false},
+        // Rows that would now be copied past the buffer.
+        {"longer rows", [](int bytes) { return bytes + 64; }, truly, truly, true},
+    };
+    for (const Writer& writer : writers) {
+        for (const auto& [kind, bitsUsed] : kinds) {
+            for (const DataType type : rowTypes) {
+                if (!writer.writes(kind, bitsUsed, type)) continue;
+                const int pixelBits = bitsOfDataType(type);
+                const Raster raster = rowsOf(kind, bitsUsed, pixelBits);
+                // What the writer refuses the rows with, or nothing when it writes them.
+                const auto write = [&](const ScratchFolder& folder, RowIteratorInterface& rows) -> std::string {
+                    const auto file = own(writer.codec.createWriteFile());
+                    EXPECT_TRUE(file->setFile(folder.file(writer.name)));
+                    const auto frame = own(file->createFrame());
+                    describe(*frame, kind, bitsUsed, pixelBits, palette);
+                    try {
+                        file->writeFrame(frame.get(), &rows);
+                        return {};
+                    } catch (ORVOException* caught) {
+                        return std::string(own(caught)->message().text());
+                    }
+                };
+                const ScratchFolder truthful;
+                RasterIterator truth(raster);
+                ASSERT_EQ(write(truthful, truth), "");
+                const Bytes expected = readFile(truthful.path(writer.name));
+
+                for (const Lie& lie : lies) {
+                    SCOPED_TRACE(testing::PrintToString(
+                        std::tuple(std::string(writer.name), int(kind), bitsUsed, pixelBits, std::string(lie.name))));
+                    const ScratchFolder folder;
+                    LyingRows rows(raster, lie);
+                    if (lie.refused) {
+                        EXPECT_EQ(write(folder, rows), "RowIterator-Set Parameters mismatch");
+                        EXPECT_TRUE(folder.isEmpty());
+                    } else {
+                        EXPECT_EQ(write(folder, rows), "");
+                        EXPECT_TRUE(folder.has(writer.name) && readFile(folder.path(writer.name)) == expected);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(WriterAgreement, AJpegSideBeyondWhatTheFormatHoldsIsRefusedByBothBeforeTheDisk) {
     constexpr int longestSide = 65'500;
     for (const int side : {longestSide, longestSide + 1}) {
         for (const Vector2i& pixels : {Vector2i(side, 1), Vector2i(1, side)}) {

@@ -28,8 +28,11 @@ bool isPossibleSide(std::int64_t pixels) {
     return pixels > 0 && pixels <= limits::frameSide;
 }
 
-int paletteEntriesOf(const BmpHeader& header) {
-    if (header.bitsPerPixel == 1 || header.colorsUsed == 0) return 1 << header.bitsPerPixel;
+/// A 1-bit file has two entries, unless it says that it uses one and its pixels follow that one; a file that says one
+/// but holds two before its pixels keeps both.
+int paletteEntriesOf(const BmpHeader& header, std::int64_t offset, int entryBytes) {
+    if (header.bitsPerPixel == 1) return header.colorsUsed == 1 && header.dataOffset < offset + 2 * entryBytes ? 1 : 2;
+    if (header.colorsUsed == 0) return 1 << header.bitsPerPixel;
     return static_cast<int>(std::min<std::int64_t>(header.colorsUsed, bmpMaxPaletteEntries));
 }
 
@@ -38,8 +41,8 @@ int paletteEntriesOf(const BmpHeader& header) {
 bool readPalette(os::File& file, const BmpHeader& header, BmpLayout& layout) {
     const int entryBytes = header.isCore() ? 3 : 4;
     std::array<std::uint8_t, sizeof layout.palette> bytes{};
-    layout.paletteEntries = paletteEntriesOf(header);
     const std::int64_t offset = std::int64_t{bmpFileHeaderBytes} + header.headerSize;
+    layout.paletteEntries = paletteEntriesOf(header, offset, entryBytes);
     const int wanted = layout.paletteEntries * entryBytes;
     if (file.readSome(offset, bytes.data(), wanted) < (header.isCore() ? entryBytes : wanted)) return false;
     for (int i = 0; i < layout.paletteEntries; ++i) {

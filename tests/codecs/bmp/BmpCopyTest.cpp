@@ -55,6 +55,7 @@ TEST(BmpCopy, ACopyShowsTheSourcesPixelsAndPalette) {
     const std::pair<HandMadeBmp, std::string> sources[] = {
         {{.size = size, .bits = 1, .palette = {200, 10, 30, 0, 5, 180, 90, 0}, .rows = rowsOf(1)}, "P"},
         {{.size = size, .bits = 1, .colorsUsed = 2, .palette = {40, 50, 60, 0, 40, 50, 60, 0}, .rows = rowsOf(1)}, "P"},
+        {{.size = size, .bits = 1, .colorsUsed = 1, .palette = {40, 50, 60, 0}, .rows = rowsOf(1)}, "P"},
         {{.size = size, .bits = 1, .palette = blackAndWhite, .rows = rowsOf(1)}, "1"},
         {{.size = size, .bits = 4, .palette = randomBytes(64), .rows = rowsOf(4)}, "P"},
         {{.size = size, .bits = 8, .palette = grayPalette(256), .rows = rowsOf(8)}, "L"},

@@ -165,6 +165,12 @@ TEST_F(BmpRead, PalettesFollowTheirHeaderAndEndInBlack) {
     frame = open({.bits = 1, .colorsUsed = 1, .palette = grayPalette(2, 255)});
     EXPECT_EQ(frame->getDataModelKind(), ColorKind::Bitonal);
     EXPECT_EQ(frame->getNumPaletteEntries(), 2);
+    // Without a second entry, the pixels that follow the first are not taken for one.
+    frame = open({.size = {2, 1}, .bits = 1, .colorsUsed = 1, .palette = {1, 2, 3, 9}, .rows = {0x40, 0xFF, 0xFF, 0}});
+    EXPECT_EQ(frame->getDataModelKind(), ColorKind::Palette);
+    EXPECT_EQ(frame->getNumPaletteEntries(), 1);
+    EXPECT_EQ(paletteOf(*frame, 2), (Bytes{3, 2, 1, 0, 0, 0}));
+    EXPECT_EQ(readFrame(*frame).bytes, (Bytes{0, 1}));
 
     frame = open({.bits = 8, .colorsUsed = 0xFFFFFFFF, .palette = Bytes(2000, 7)});
     EXPECT_EQ(frame->getNumPaletteEntries(), 256);

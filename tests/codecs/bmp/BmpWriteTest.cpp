@@ -128,6 +128,7 @@ TEST_F(BmpWrite, PicturesComeBackTheSame) {
     const std::vector<Case> cases{
         {Bitonal, 0, blackAndWhite, Raster::noise(size, 1)},
         {Bitonal, 0, randomBytes(2 * 3), Raster::noise(size, 1)},
+        {Palette, 1, randomBytes(3), Raster(size, 8)},
         {Palette, 4, randomBytes(16 * 3), Raster::noise(size, 8, 1, 0xF)},
         {Palette, 8, randomBytes(256 * 3), Raster::noise(size, 8)},
         {Gray, 0, {}, Raster::noise(size, 8)},
@@ -150,6 +151,9 @@ TEST_F(BmpWrite, PicturesComeBackTheSame) {
                 expected.set(i % size.x, i / size.x, c.raster.at(i % size.x, i / size.x));
         }
         EXPECT_EQ(read->getDataModelKind(), expected.bits == 8 && c.kind == Bitonal ? Palette : c.kind);
+        if (!c.palette.empty()) {
+            EXPECT_EQ(read->getNumPaletteEntries(), std::ssize(c.palette) / 3);
+        }
         EXPECT_TRUE(readFrame(*read) == expected);
         Bytes palette(c.palette.size());
         read->getPalette(static_cast<int>(palette.size() / 3), palette.data());

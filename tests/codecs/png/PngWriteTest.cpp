@@ -141,7 +141,8 @@ TEST(PngWrite, WhatPngCannotHoldIsRefusedBeforeTheDisk) {
     noKind->setDimensions(size.y, size.x);
     noKind->setDataBitsPerPixel(32);
     noKind->setFileBitsPerPixel(24);
-    RasterIterator rows(Raster(size, 32));
+    const Raster pixels(size, 32);
+    RasterIterator rows(pixels);
     EXPECT_TRUE(throws<FormatCodecException>(FormatCodecException::RequiredPropertiesNotSet,
                                              [&] { writer->writeFrame(noKind.get(), &rows); }));
     EXPECT_EQ(readFile(folder.path("a.png")), bytesOf("old"));
