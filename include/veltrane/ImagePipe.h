@@ -61,9 +61,9 @@ public:
 
     /// Sets the background, whose alpha then decides on transparency (0 switches it on, any other value off), or the
     /// foreground: the colour of a bitonal image's 1 pixels, white at first, with alpha 0 when the file hides only
-    /// those. A bitonal image is transparent through each of its two colours that has alpha 0. So setting the colours
-    /// that getColor() reports changes no view. With a black foreground, the gray layout of a bitonal image is
-    /// inverted. Fails for any other `which`.
+    /// those. A bitonal image is drawn in its two colours, alphas included, and is transparent through each of them
+    /// that has alpha 0. So setting the colours that getColor() reports changes no view. With a black foreground, the
+    /// gray layout of a bitonal image is inverted. Fails for any other `which`.
     virtual long setColor(int which, const unsigned char rgba[4]) = 0;
 
     /// Copies the background or the foreground out. Fails for any other `which`.
