@@ -102,8 +102,9 @@ void OrvoFilters::RgbaTransparency::changeRow(std::uint8_t* row, int width) {
 StatedTransparency::StatedTransparency(FileReadDescriptor& descriptor)
     : found_(descriptor.propertyOfKind(PropertyId::Transparency)),
       property_(dynamic_cast<const FormatCodecTransparency*>(found_.get())),
+      kind_(property_ ? property_->getTransparencyKind() : TransparencyKind::AlphaChannel),
       rowsHaveAlpha_(descriptor.dataModel()->bitsUsed() == 32) {
-    if (!property_ || property_->getTransparencyKind() != TransparencyKind::KeyColors) return;
+    if (!property_ || kind_ != TransparencyKind::KeyColors) return;
     keys_.resize(std::max(property_->getEntryCount(), 0));
     property_->getKeyColors(reinterpret_cast<unsigned char*>(keys_.data()));
 }
@@ -112,7 +113,7 @@ StatedTransparency::~StatedTransparency() = default;
 
 std::unique_ptr<DataModel> StatedTransparency::withAlphas(const DataModel& model) const {
     if (!property_) return nullptr;
-    switch (property_->getTransparencyKind()) {
+    switch (kind_) {
         case TransparencyKind::AlphaChannel: return nullptr;
         case TransparencyKind::PaletteAlpha:
             return withAlphaTable<RgbPaletteModel>(*property_, &FormatCodecTransparency::getPaletteAlphaTable, model);
@@ -124,14 +125,13 @@ std::unique_ptr<DataModel> StatedTransparency::withAlphas(const DataModel& model
 }
 
 bool StatedTransparency::comparesKeys(const DataModel& model) const {
-    return property_ && property_->getTransparencyKind() == TransparencyKind::KeyColors &&
-           model.colorKind() == ColorKind::Rgb && !rowsHaveAlpha_;
+    return property_ && kind_ == TransparencyKind::KeyColors && model.colorKind() == ColorKind::Rgb && !rowsHaveAlpha_;
 }
 
 bool StatedTransparency::applyTo(Image& image) const {
     if (!property_) return false;
     // Only the alpha of 32-bit RGB counts, so that of a TIFF of 24 bits does not.
-    if (property_->getTransparencyKind() == TransparencyKind::AlphaChannel) return hasTransparentPixel(image);
+    if (kind_ == TransparencyKind::AlphaChannel) return hasTransparentPixel(image);
     const bool compare = comparesKeys(image->dataModel());
     if (const std::unique_ptr<DataModel> model = withAlphas(image->dataModel())) image->setDataModel(*model);
     if (compare)

@@ -1,15 +1,13 @@
 #pragma once
 
+#include <orvo/CompoundProperties.h>
+
 #include <memory>
 #include <vector>
 
 #include "core/FileReadDescriptor.h"
 #include "core/ImageFilter.h"
 #include "core/image/Image.h"
-
-namespace Orvo {
-class FormatCodecTransparency;
-}
 
 /// Looks for a pixel of alpha 0 in the 32-bit rows that pass. Once it has found one, it reads no more.
 class TestForRgbaTransparency final : public Orvo::InPlaceFilter {
@@ -72,6 +70,7 @@ private:
 
     std::unique_ptr<Orvo::FormatCodecPropertyInterface> found_;
     const Orvo::FormatCodecTransparency* property_;
+    Orvo::TransparencyKind kind_;  ///< as the property first answers
     std::vector<Orvo::RgbaEntry> keys_;
     bool rowsHaveAlpha_;  ///< the codec has compared the keys with the samples itself, and delivers the result as alpha
 };
