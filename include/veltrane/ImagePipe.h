@@ -48,9 +48,9 @@ public:
     /// `flags` is not 0, the whole buffer is first filled with the background colour at alpha 0.
     ///
     /// Answers Veltrane::Success or Veltrane::Failure. Arguments that are refused leave the buffer untouched. A read
-    /// that fails on the way, on a damaged part of a file that is read in place, has written no more than a read that
-    /// succeeds writes first: in the colour layouts the clearing that `flags` asks for, and then some of the region's
-    /// rows from its top, as they would be drawn.
+    /// that fails on the way, as on a damaged part of a file that is read in place, has written no more than a read
+    /// that succeeds writes first: in the colour layouts the clearing that `flags` asks for, and then some of the
+    /// region's rows from its top, as they would be drawn.
     virtual long read(const Orvo::Vector2i& targetSize, int offsetX, int offsetY, int regionWidth, int regionHeight,
                       int quality, int layout, void** buffer, int bufferWidth, int bufferHeight, int pasteX, int pasteY,
                       int flags) = 0;
