@@ -372,7 +372,7 @@ TEST_F(Bitmaps, InColourHaveTheAlphaOfTheViewOfEveryKindOfPng) {
     Picture fewGrays(Gray, 2, {13, 11});
     fewGrays.chunks.push_back({"tRNS", bigEndian(2, {1})});
     Picture rgb(Rgb, 8, {13, 11});
-    for (std::size_t i = 0; i < rgb.samples.size(); i += 7)
+    for (std::size_t i = 0; i < rgb.samples.size(); i += 3 * 7)
         rgb.samples[i] = rgb.samples[i + 1] = rgb.samples[i + 2] = 9;
     rgb.chunks.push_back({"tRNS", bigEndian(2, {9, 9, 9})});
     Picture withAlpha(Rgba, 8, {13, 11});
