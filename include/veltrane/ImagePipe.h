@@ -47,7 +47,10 @@ public:
     /// `pasteY`), and transparent pixels leave it as it is. When the image has transparency and the low byte of
     /// `flags` is not 0, the whole buffer is first filled with the background colour at alpha 0.
     ///
-    /// Answers Veltrane::Success or Veltrane::Failure. Arguments that are refused leave the buffer untouched.
+    /// Answers Veltrane::Success or Veltrane::Failure. Arguments that are refused leave the buffer untouched. A read
+    /// that fails on the way, as on a damaged part of a file that is read in place, has written no more than a read
+    /// that succeeds writes first: in the colour layouts the clearing that `flags` asks for, and then some of the
+    /// region's rows from its top, as they would be drawn.
     virtual long read(const Orvo::Vector2i& targetSize, int offsetX, int offsetY, int regionWidth, int regionHeight,
                       int quality, int layout, void** buffer, int bufferWidth, int bufferHeight, int pasteX, int pasteY,
                       int flags) = 0;
@@ -61,9 +64,9 @@ public:
 
     /// Sets the background, whose alpha then decides on transparency (0 switches it on, any other value off), or the
     /// foreground: the colour of a bitonal image's 1 pixels, white at first, with alpha 0 when the file hides only
-    /// those. A bitonal image is transparent through each of its two colours that has alpha 0. So setting the colours
-    /// that getColor() reports changes no view. With a black foreground, the gray layout of a bitonal image is
-    /// inverted. Fails for any other `which`.
+    /// those. A bitonal image is drawn in its two colours, alphas included, and is transparent through each of them
+    /// that has alpha 0. So setting the colours that getColor() reports changes no view. With a black foreground, the
+    /// gray layout of a bitonal image is inverted. Fails for any other `which`.
     virtual long setColor(int which, const unsigned char rgba[4]) = 0;
 
     /// Copies the background or the foreground out. Fails for any other `which`.

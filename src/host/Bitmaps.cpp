@@ -62,17 +62,16 @@ OwnedBitmap toScreenFormat(OwnedBitmap source) {
     return screen;
 }
 
-/// The rows of the view of a frame at its own size, which fail where connecting fails. Upright rows come straight
-/// from the file; others are turned through an image, which `turned` keeps while they are read.
+/// The rows of the view of a frame at its own size, with its alphas, which fail where connecting fails. Upright rows
+/// come straight from the file; others are turned through an image, which `turned` keeps while they are read.
 Rows rowsAsShown(FileReadDescriptor& descriptor, std::unique_ptr<Image>& turned) {
     if (descriptor.getImp()->currentFrame().getOrientation() != RowOrder::TopDown) {
         turned = openShownImage(descriptor).image;
         return turned->readWhole();
     }
-    // Connecting asks this too, and a codec that fails to answer is refused.
-    const std::unique_ptr<FormatCodecPropertyInterface> transparency(
-        descriptor.propertyOfKind(PropertyId::Transparency));
-    return Rows(descriptor.rowProvider());
+    // Connecting asks for it too, and a codec that fails to answer is refused.
+    const StatedTransparency transparency(descriptor);
+    return transparency.applyTo(Rows(descriptor.rowProvider()));
 }
 
 }  // namespace

@@ -118,8 +118,7 @@ std::array<bool, 2> OrvoImagePipe::transparentValues() const {
 }
 
 std::array<RgbaEntry, 2> OrvoImagePipe::bitonalColors() const {
-    const auto [red, green, blue, alpha] = background_;
-    return {RgbaEntry{red, green, blue, static_cast<std::uint8_t>(alpha == 0 ? 0 : 255)}, foreground_};
+    return {background_, foreground_};
 }
 
 Rows OrvoImagePipe::colorBitonal(Rows rows) const {

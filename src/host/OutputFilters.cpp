@@ -81,7 +81,9 @@ ConvertGrayToPaletted::ConvertGrayToPaletted(RowProviderInterface* input, std::u
     std::array<std::uint32_t, RgbPaletteModel::maxEntries> ramp{};
     for (int level = 0; level <= topLevel; ++level) {
         const auto climb = [level](int from, int to) { return from + 0.5 + level * (to - from) / 255.0; };
-        ramp[level] = std::bit_cast<std::uint32_t>(level == topLevel ? *b : between(*a, *b, gray.alpha(level), climb));
+        // The ends show the two colours as the bitonal rows that are not resampled do; a transparent level stays so.
+        const std::uint8_t alpha = level == 0 ? std::min<std::uint8_t>(a->a, gray.alpha(level)) : gray.alpha(level);
+        ramp[level] = std::bit_cast<std::uint32_t>(level == topLevel ? *b : between(*a, *b, alpha, climb));
         indices_[level] = level < low    ? 0
                           : level < high ? std::min(level * (topLevel / (high - low)), topLevel)
                                          : topLevel;

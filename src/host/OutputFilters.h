@@ -48,7 +48,8 @@ private:
 namespace OrvoFilters {
 
 /// Recolours gray rows that resampling has made of a bitonal image, as indices into a ramp from `*a` to `*b`. Levels
-/// below `low` and from `high` up take its ends.
+/// below `low` and from `high` up take its ends. The ramp keeps the alphas of the levels, but its first colour has
+/// no more than the alpha of `*a`, and its last is `*b` whole.
 class ConvertGrayToPaletted final : public Orvo::InPlaceFilter {
 public:
     ConvertGrayToPaletted(Orvo::RowProviderInterface* input, std::uint8_t low, std::uint8_t high,

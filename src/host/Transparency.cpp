@@ -8,6 +8,7 @@
 
 #include "core/Bytes.h"
 #include "core/model/Opacity.h"
+#include "host/OutputFilters.h"
 
 using namespace Orvo;
 
@@ -23,25 +24,42 @@ bool isKey(const std::vector<RgbaEntry>& keys, RgbaEntry color) {
     return std::ranges::any_of(keys, [color](RgbaEntry key) { return withAlpha(key, color.a) == color; });
 }
 
-/// Lets `change` edit a copy of the image's model, if that is a `Model`, and gives the image the result.
+/// A copy of the model, if that is a `Model`, that `change` has edited; null for a model of any other kind.
 template <class Model, class Change>
-void changeModel(Image& image, Change change) {
-    const std::unique_ptr<DataModel> copy(image->dataModel().clone());
-    auto* model = dynamic_cast<Model*>(copy.get());
-    if (!model) return;
-    change(*model);
-    image->setDataModel(*model);
+std::unique_ptr<DataModel> changed(const DataModel& model, Change change) {
+    std::unique_ptr<DataModel> copy(model.clone());
+    auto* edited = dynamic_cast<Model*>(copy.get());
+    if (!edited) return nullptr;
+    change(*edited);
+    return copy;
 }
 
 template <class Model>
-void applyAlphaTable(const FormatCodecTransparency& property,
-                     bool (FormatCodecTransparency::*getTable)(unsigned char*) const, Image& image) {
+std::unique_ptr<DataModel> withAlphaTable(const FormatCodecTransparency& property,
+                                          bool (FormatCodecTransparency::*getTable)(unsigned char*) const,
+                                          const DataModel& model) {
     AlphaTable table;
     table.fill(255);
     (property.*getTable)(table.data());
-    changeModel<Model>(image, [&](Model& model) {
-        for (int value = 0; value < std::ssize(table); ++value) model.setAlpha(value, table[value]);
+    return changed<Model>(model, [&](Model& edited) {
+        for (int value = 0; value < std::ssize(table); ++value) edited.setAlpha(value, table[value]);
     });
+}
+
+std::unique_ptr<DataModel> withKeyColors(const std::vector<RgbaEntry>& keys, const DataModel& model) {
+    switch (model.colorKind()) {
+        case ColorKind::Rgb: return std::make_unique<RgbModel>(32);
+        case ColorKind::Palette:
+            return changed<RgbPaletteModel>(model, [&](RgbPaletteModel& palette) {
+                for (int index = 0; index < palette.entryCount(); ++index)
+                    if (isKey(keys, palette.entry(index))) palette.clearAlpha(index);
+            });
+        case ColorKind::Gray:
+            return changed<RgbGrayModel>(model, [&](RgbGrayModel& gray) {
+                for (const RgbaEntry key : keys) gray.clearAlpha(key.r);
+            });
+        default: return changed<BitonalModel>(model, [](BitonalModel& bitonal) { bitonal.clearAlpha(0); });
+    }
 }
 
 bool hasTransparentPixel(const Image& image) {
@@ -50,29 +68,6 @@ bool hasTransparentPixel(const Image& image) {
     DataBuffer row(test->rowBytes());
     while (test->rowsRemaining() > 0 && !test->found()) test->readRow(row);
     return test->found();
-}
-
-/// `rowsHaveAlpha`: the codec has compared the keys with the samples itself, and delivers the result as alpha.
-void applyKeyColors(const FormatCodecTransparency& property, bool rowsHaveAlpha, Image& image) {
-    std::vector<RgbaEntry> keys(std::max(property.getEntryCount(), 0));
-    property.getKeyColors(reinterpret_cast<unsigned char*>(keys.data()));
-    switch (image->dataModel().colorKind()) {
-        case ColorKind::Rgb:
-            image->setDataModel(RgbModel(32));
-            if (rowsHaveAlpha) return;
-            return image->paste(
-                chain<OrvoFilters::RgbaTransparency>(image.readWhole(), keys.size(), keys.data()).release(), {}, false);
-        case ColorKind::Palette:
-            return changeModel<RgbPaletteModel>(image, [&](RgbPaletteModel& palette) {
-                for (int index = 0; index < palette.entryCount(); ++index)
-                    if (isKey(keys, palette.entry(index))) palette.clearAlpha(index);
-            });
-        case ColorKind::Gray:
-            return changeModel<RgbGrayModel>(image, [&](RgbGrayModel& gray) {
-                for (const RgbaEntry key : keys) gray.clearAlpha(key.r);
-            });
-        default: return changeModel<BitonalModel>(image, [](BitonalModel& bitonal) { bitonal.clearAlpha(0); });
-    }
 }
 
 }  // namespace
@@ -104,28 +99,58 @@ void OrvoFilters::RgbaTransparency::changeRow(std::uint8_t* row, int width) {
     }
 }
 
-bool applyTransparencyProperty(FileReadDescriptor& descriptor, Image& image) {
-    const std::unique_ptr<FormatCodecPropertyInterface> found(descriptor.propertyOfKind(PropertyId::Transparency));
-    const auto* property = dynamic_cast<const FormatCodecTransparency*>(found.get());
-    if (!property) return false;
-    switch (property->getTransparencyKind()) {
-        // Only the alpha of 32-bit RGB counts, so that of a TIFF of 24 bits does not.
-        case TransparencyKind::AlphaChannel: return hasTransparentPixel(image);
+StatedTransparency::StatedTransparency(FileReadDescriptor& descriptor)
+    : found_(descriptor.propertyOfKind(PropertyId::Transparency)),
+      property_(dynamic_cast<const FormatCodecTransparency*>(found_.get())),
+      kind_(property_ ? property_->getTransparencyKind() : TransparencyKind::AlphaChannel),
+      rowsHaveAlpha_(descriptor.dataModel()->bitsUsed() == 32) {
+    if (!property_ || kind_ != TransparencyKind::KeyColors) return;
+    keys_.resize(std::max(property_->getEntryCount(), 0));
+    property_->getKeyColors(reinterpret_cast<unsigned char*>(keys_.data()));
+}
+
+StatedTransparency::~StatedTransparency() = default;
+
+std::unique_ptr<DataModel> StatedTransparency::withAlphas(const DataModel& model) const {
+    if (!property_) return nullptr;
+    switch (kind_) {
+        case TransparencyKind::AlphaChannel: return nullptr;
         case TransparencyKind::PaletteAlpha:
-            applyAlphaTable<RgbPaletteModel>(*property, &FormatCodecTransparency::getPaletteAlphaTable, image);
-            break;
+            return withAlphaTable<RgbPaletteModel>(*property_, &FormatCodecTransparency::getPaletteAlphaTable, model);
         case TransparencyKind::GrayAlpha:
-            applyAlphaTable<RgbGrayModel>(*property, &FormatCodecTransparency::getGrayAlphaTable, image);
-            break;
-        case TransparencyKind::KeyColors:
-            applyKeyColors(*property, descriptor.dataModel()->bitsUsed() == 32, image);
-            break;
+            return withAlphaTable<RgbGrayModel>(*property_, &FormatCodecTransparency::getGrayAlphaTable, model);
+        case TransparencyKind::KeyColors: return withKeyColors(keys_, model);
     }
+    return nullptr;
+}
+
+bool StatedTransparency::comparesKeys(const DataModel& model) const {
+    return property_ && kind_ == TransparencyKind::KeyColors && model.colorKind() == ColorKind::Rgb && !rowsHaveAlpha_;
+}
+
+bool StatedTransparency::applyTo(Image& image) const {
+    if (!property_) return false;
+    // Only the alpha of 32-bit RGB counts, so that of a TIFF of 24 bits does not.
+    if (kind_ == TransparencyKind::AlphaChannel) return hasTransparentPixel(image);
+    const bool compare = comparesKeys(image->dataModel());
+    if (const std::unique_ptr<DataModel> model = withAlphas(image->dataModel())) image->setDataModel(*model);
+    if (compare)
+        image->paste(chain<OrvoFilters::RgbaTransparency>(image.readWhole(), keys_.size(), keys_.data()).release(), {},
+                     false);
     return true;
+}
+
+Rows StatedTransparency::applyTo(Rows rows) const {
+    if (comparesKeys(rows->dataModel()))
+        return chain<OrvoFilters::RgbaTransparency>(std::move(rows), keys_.size(), keys_.data());
+    // The pixels stay as they are; only what they stand for changes.
+    if (const std::unique_ptr<DataModel> model = withAlphas(rows->dataModel()))
+        return chain<OrvoFilters::PromoteDataModel>(std::move(rows), *model);
+    return rows;
 }
 
 ShownImage openShownImage(FileReadDescriptor& descriptor) {
     auto image = std::make_unique<Image>(descriptor, TileClass::Automatic);
-    const bool transparent = applyTransparencyProperty(descriptor, *image);
+    const bool transparent = StatedTransparency(descriptor).applyTo(*image);
     return {std::move(image), transparent};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <orvo/CompoundProperties.h>
+
 #include <memory>
 #include <vector>
 
@@ -48,9 +50,30 @@ private:
 
 }  // namespace OrvoFilters
 
-/// Carries what the file says about transparency into the image's model or pixels. Answers whether the image is to
-/// be drawn with transparency.
-bool applyTransparencyProperty(Orvo::FileReadDescriptor& descriptor, Orvo::Image& image);
+/// What a file says about the transparency of its frame, asked of the codec once, and carried into the frame's model
+/// or pixels. A frame that comes into an image and one whose rows come straight from the file get the same alphas.
+class StatedTransparency {
+public:
+    explicit StatedTransparency(Orvo::FileReadDescriptor& descriptor);
+    ~StatedTransparency();
+
+    /// Gives the image what the file says. Answers whether it is to be drawn with transparency.
+    bool applyTo(Orvo::Image& image) const;
+    /// The frame's rows, as they come from the file, with what the file says.
+    Orvo::Rows applyTo(Orvo::Rows rows) const;
+
+private:
+    /// The model with the alphas that the file gives, or null where it gives it none.
+    std::unique_ptr<Orvo::DataModel> withAlphas(const Orvo::DataModel& model) const;
+    /// Whether the pixels of RGB rows in that model are to be compared with the key colours.
+    bool comparesKeys(const Orvo::DataModel& model) const;
+
+    std::unique_ptr<Orvo::FormatCodecPropertyInterface> found_;
+    const Orvo::FormatCodecTransparency* property_;
+    Orvo::TransparencyKind kind_;  ///< as the property first answers
+    std::vector<Orvo::RgbaEntry> keys_;
+    bool rowsHaveAlpha_;  ///< the codec has compared the keys with the samples itself, and delivers the result as alpha
+};
 
 /// A file's frame as a host is shown it, by a pipe or a bitmap alike: upright, with what the file says about
 /// transparency applied.

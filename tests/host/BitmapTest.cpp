@@ -113,6 +113,17 @@ protected:
 
     static std::uint32_t swapped(std::uint64_t pixel) { return rgba(pixel >> 16, pixel >> 8, pixel, pixel >> 24); }
 
+    /// The bitmap of a file in colour, and its view at 1:1 in B, G, R, A on a buffer that the pipe clears first, both
+    /// with every pixel of alpha 0 made 0: what a host sees through them.
+    std::pair<Raster, Raster> bitmapAndView(std::string path) {
+        const auto shown = [](const Raster& pixels) {
+            return colored(pixels, [](std::uint64_t pixel) { return alphaOf(pixel) == 0 ? 0 : std::uint32_t(pixel); });
+        };
+        EXPECT_EQ(CreateBitmap(bitmap, path.data(), true), Success);
+        const Raster section = bitmap ? take() : Raster();
+        return {shown(section), shown(view(*connect(path), {.layout = BgraLayout, .flags = 1}).value())};
+    }
+
     HBITMAP bitmap = nullptr;
     HDC__ screen;
     std::string memory{MemoryCodec::file().path().text()};
@@ -310,6 +321,71 @@ TEST_F(Bitmaps, AreTheViewAtTheImagesOwnSizeWhateverTheCodecsRowOrder) {
                 ASSERT_EQ(CreateCompatibleBitmap(bitmap, memory.data(), &screen), Success);
                 EXPECT_EQ(take(), section);
             }
+}
+
+TEST_F(Bitmaps, InColourHaveTheAlphaOfTheViewWhateverTheCodecsRowOrder) {
+    const Vector2i size{17, 6};
+    Bytes alphas(FormatCodecTransparency::alphaTableSize, 255);
+    alphas[0] = 0, alphas[1] = 100, alphas[2] = 128, alphas[3] = 0;
+    const auto tableOf = [&](TransparencyKind kind) {
+        auto property = std::make_shared<FormatCodecTransparency>(kind);
+        if (kind == TransparencyKind::PaletteAlpha) property->setPaletteAlphaTable(alphas.data());
+        if (kind == TransparencyKind::GrayAlpha) property->setGrayAlphaTable(alphas.data());
+        if (kind == TransparencyKind::KeyColors) property->setKeyColors(2, Bytes{2, 2, 2, 1, 1, 1}.data());
+        return property;
+    };
+    Raster translucent = Raster::opaqueNoise(size);
+    for (int x = 0; x < size.x; ++x) translucent.set(x, 1, rgba(x, 1, 2, x * 15));
+    const struct {
+        ColorKind kind;
+        int bitsUsed;
+        TransparencyKind transparency;
+        Raster pixels;
+    } cases[] = {{ColorKind::Palette, 8, TransparencyKind::PaletteAlpha, Raster::noise(size, 8, 1, 3)},
+                 {ColorKind::Palette, 8, TransparencyKind::KeyColors, Raster::noise(size, 8, 1, 3)},
+                 {ColorKind::Gray, 8, TransparencyKind::GrayAlpha, Raster::noise(size, 8, 1, 3)},
+                 {ColorKind::Gray, 8, TransparencyKind::KeyColors, Raster::noise(size, 8, 1, 3)},
+                 {ColorKind::Rgb, 24, TransparencyKind::KeyColors, Raster::noise(size, 32, 1, 0x010101)},
+                 {ColorKind::Rgb, 32, TransparencyKind::AlphaChannel, translucent}};
+    memoryCodec().palette = {9, 9, 9, 1, 1, 1, 2, 2, 2, 3, 3, 3};
+    for (const auto& [kind, bitsUsed, transparency, pixels] : cases)
+        for (int order = 0; order < 8; ++order) {
+            SCOPED_TRACE(testing::Message()
+                         << "kind " << int(kind) << ", transparency " << int(transparency) << ", order " << order);
+            memoryCodec().frames = {pixels};
+            memoryCodec().colorKind = kind;
+            memoryCodec().bitsUsed = bitsUsed;
+            memoryCodec().property = tableOf(transparency);
+            memoryCodec().order = static_cast<RowOrder>(order);
+            const auto [section, seen] = bitmapAndView(memory);
+            EXPECT_EQ(section, seen);
+            EXPECT_NE(seen, colored(seen, [](std::uint64_t pixel) { return std::uint32_t(pixel | 0xFF000000); }));
+        }
+}
+
+TEST_F(Bitmaps, InColourHaveTheAlphaOfTheViewOfEveryKindOfPng) {
+    Picture palette(Indexed, 4, {13, 11});
+    palette.chunks.push_back({"tRNS", Bytes{0, 100, 128, 0, 255, 7}});
+    Picture gray(Gray, 8, {13, 11});
+    for (std::size_t i = 0; i < gray.samples.size(); i += 3) gray.samples[i] = 120;
+    gray.chunks.push_back({"tRNS", bigEndian(2, {120})});
+    Picture fewGrays(Gray, 2, {13, 11});
+    fewGrays.chunks.push_back({"tRNS", bigEndian(2, {1})});
+    Picture rgb(Rgb, 8, {13, 11});
+    for (std::size_t i = 0; i < rgb.samples.size(); i += 3 * 7)
+        rgb.samples[i] = rgb.samples[i + 1] = rgb.samples[i + 2] = 9;
+    rgb.chunks.push_back({"tRNS", bigEndian(2, {9, 9, 9})});
+    Picture withAlpha(Rgba, 8, {13, 11});
+    Picture grayWithAlpha(GrayAlpha, 8, {13, 11});
+    const std::string path = scratch.path("image.png");
+    for (const Picture& picture : {palette, gray, fewGrays, rgb, withAlpha, grayWithAlpha})
+        for (const bool interlaced : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "type " << picture.type << ", depth " << picture.depth
+                                            << (interlaced ? ", interlaced" : ""));
+            writeFile(path, picture.file(interlaced));
+            const auto [section, seen] = bitmapAndView(path);
+            EXPECT_EQ(section, seen);
+        }
 }
 
 TEST_F(Bitmaps, ACodecThatFailsInAnyOperationFailsAsConnectingDoes) {

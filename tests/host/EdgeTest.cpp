@@ -14,7 +14,9 @@ constexpr Vector2i imageSize{24, 20};
 constexpr Vector2i regionSize{9, 7};
 /// How far a region reaches past the drawing's edge.
 constexpr int overhang = 3;
-constexpr std::uint32_t hostsBackground = rgba(9, 9, 9, 0);
+/// Backgrounds that a host may choose: none, a transparent one, and one that only a bitonal image shows, with its
+/// alpha.
+constexpr std::optional<std::uint32_t> hostsBackgrounds[] = {std::nullopt, rgba(9, 9, 9, 0), rgba(9, 9, 9, 146)};
 
 /// Noise in which every third sample is `key`, which a tRNS chunk may make transparent.
 Picture withKey(ColorType type, int depth, unsigned key, const std::optional<Bytes>& transparency) {
@@ -187,15 +189,18 @@ TEST_F(Edges, ShowTheDrawingAsTheInsideDoesAndLeaveTheHostsBuffer) {
                           {"RGB", png(Picture(Rgb, 8, imageSize))},
                           {"RGBA", png(Picture(Rgba, 8, imageSize))}};
     for (const Kind& kind : kinds) {
-        for (const bool hostsTransparency : {false, true}) {
-            SCOPED_TRACE(testing::Message() << kind.name << (hostsTransparency ? ", the host's background" : ""));
+        for (const std::optional<std::uint32_t> hostsBackground : hostsBackgrounds) {
+            testing::Message trace;
+            trace << kind.name << ", the host's background ";
+            if (hostsBackground) trace << std::hex << *hostsBackground;
+            SCOPED_TRACE(hostsBackground ? trace : trace << "none");
             const Pipe pipe = kind.connect();
             expectTheReportedColorsKept(*pipe);
             // A host that chooses the ink keeps the alpha that it is told, which may make the ink transparent.
             setColor(*pipe, ForegroundColor, rgba(10, 100, 200, alphaOf(colorOf(*pipe, ForegroundColor))));
-            if (hostsTransparency) setColor(*pipe, BackgroundColor, hostsBackground);
+            if (hostsBackground) setColor(*pipe, BackgroundColor, *hostsBackground);
             if (kind.bitonal) expectBitonalValuesInTheirColors(*pipe);
-            expectEdgesLikeTheInside(*pipe, kind, hostsTransparency ? hostsBackground : 0);
+            expectEdgesLikeTheInside(*pipe, kind, hostsBackground.value_or(0));
             expectTheReportedColorsKept(*pipe);
         }
     }

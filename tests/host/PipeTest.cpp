@@ -120,12 +120,28 @@ TEST_F(Pipes, BlackInkInvertsTheGrayOfABitonalImageOnly) {
 
 TEST_F(Pipes, AResampledBitonalImageKeepsItsTwoColours) {
     const Pipe pipe = connect(halves(200), ColorKind::Bitonal);
+    // Each colour is drawn with its alpha, as it is reported.
+    for (const auto& [background, foreground] : {std::pair{paper, ink},
+                                                 {rgba(250, 240, 200, 146), ink},
+                                                 {paper, rgba(10, 20, 90, 146)},
+                                                 {rgba(250, 240, 200, 1), rgba(10, 20, 90, 254)}})
+        for (const int quality : {FastQuality, SmoothQuality})
+            for (const int size : {200, 40, 300}) {
+                SCOPED_TRACE(testing::Message() << std::hex << background << " on " << foreground << std::dec
+                                                << ", quality " << quality << ", size " << size);
+                setColor(*pipe, BackgroundColor, background);
+                setColor(*pipe, ForegroundColor, foreground);
+                EXPECT_EQ(colorOf(*pipe, BackgroundColor), background);
+                const Raster colored = view(*pipe, {RgbaLayout, {size, size}, quality}).value();
+                const Raster swapped = view(*pipe, {BgraLayout, {size, size}, quality}).value();
+                EXPECT_EQ(colored.at(size / 8, size / 2), background);
+                EXPECT_EQ(colored.at(size * 7 / 8, size / 2), foreground);
+                EXPECT_EQ(swapped.at(size / 8, size / 2), rgba(200, 240, 250, alphaOf(background)));
+            }
     setColor(*pipe, BackgroundColor, paper);
     setColor(*pipe, ForegroundColor, ink);
     for (const int quality : {FastQuality, SmoothQuality}) {
         const Raster colored = view(*pipe, {RgbaLayout, {40, 40}, quality}).value();
-        EXPECT_EQ(colored.at(5, 20), paper);
-        EXPECT_EQ(colored.at(35, 20), ink);
         EXPECT_TRUE(colored.at(20, 20) != paper && colored.at(20, 20) != ink);
 
         const Raster bits = view(*pipe, {BitonalLayout, {40, 40}, quality}).value();

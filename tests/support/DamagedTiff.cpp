@@ -37,6 +37,21 @@ Bytes stored(const Raster& picture, int y) {
     return samples;
 }
 
+/// The RGB samples of the picture in square tiles of that edge.
+void writeTiles(TIFF* tiff, const Raster& picture, int tileEdge) {
+    for (int top = 0; top < picture.size.y; top += tileEdge)
+        for (int left = 0; left < picture.size.x; left += tileEdge) {
+            Bytes tile;
+            for (int y = top; y < top + tileEdge; ++y) {
+                Bytes samples = y < picture.size.y ? stored(picture, y) : Bytes();
+                samples.resize(std::size_t(picture.size.x + tileEdge) * 3);
+                const auto first = samples.begin() + std::ptrdiff_t(left) * 3;
+                tile.insert(tile.end(), first, first + std::ptrdiff_t(tileEdge) * 3);
+            }
+            if (TIFFWriteTile(tiff, tile.data(), left, top, 0, 0) < 0) throw std::runtime_error("cannot write");
+        }
+}
+
 }  // namespace
 
 DamagedTiff DamagedTiff::fax() {
@@ -53,6 +68,13 @@ DamagedTiff DamagedTiff::jpeg() {
     return {COMPRESSION_JPEG, gradients, 16, 5, 300};
 }
 
+DamagedTiff DamagedTiff::tiledJpeg() {
+    DamagedTiff tiled = jpeg();
+    tiled.tileEdge = 128;
+    tiled.damagedStrip = tiled.picture.size.x / tiled.tileEdge;
+    return tiled;
+}
+
 void DamagedTiff::write(const std::string& path, bool damaged) const {
     {
         const Handle tiff(TIFFOpen(path.c_str(), "w"), TIFFClose);
@@ -64,11 +86,17 @@ void DamagedTiff::write(const std::string& path, bool damaged) const {
         TIFFSetField(tiff.get(), TIFFTAG_PHOTOMETRIC, bits ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_RGB);
         TIFFSetField(tiff.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
         TIFFSetField(tiff.get(), TIFFTAG_COMPRESSION, compression);
-        TIFFSetField(tiff.get(), TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
         if (compression == COMPRESSION_JPEG) TIFFSetField(tiff.get(), TIFFTAG_JPEGQUALITY, 90);
-        for (int y = 0; y < picture.size.y; ++y) {
-            Bytes samples = stored(picture, y);
-            if (TIFFWriteScanline(tiff.get(), samples.data(), y, 0) != 1) throw std::runtime_error("cannot write");
+        if (tileEdge > 0) {
+            TIFFSetField(tiff.get(), TIFFTAG_TILEWIDTH, tileEdge);
+            TIFFSetField(tiff.get(), TIFFTAG_TILELENGTH, tileEdge);
+            writeTiles(tiff.get(), picture, tileEdge);
+        } else {
+            TIFFSetField(tiff.get(), TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+            for (int y = 0; y < picture.size.y; ++y) {
+                Bytes samples = stored(picture, y);
+                if (TIFFWriteScanline(tiff.get(), samples.data(), y, 0) != 1) throw std::runtime_error("cannot write");
+            }
         }
     }
     if (!damaged) return;

@@ -18,19 +18,22 @@ struct DamagedTiff {
     static DamagedTiff fax();
     /// A 640 x 480 JPEG file of RGB gradients, in strips of 16 rows; damaged at strip 5's offset + 300.
     static DamagedTiff jpeg();
+    /// The same in tiles of 128 x 128, damaged in the first tile of the second row.
+    static DamagedTiff tiledJpeg();
 
     /// Writes the file, whole or damaged.
     void write(const std::string& path, bool damaged = true) const;
-    /// The pixels as libtiff decodes them from the file, in 1 bit or in RGBA, whatever errors it reports.
+    /// The pixels as libtiff decodes them from a file in strips, in 1 bit or in RGBA, whatever errors it reports.
     Raster decode(const std::string& path) const;
-    /// What libtiff reports while it decodes each strip. Nothing is printed.
+    /// What libtiff reports while it decodes each strip of a file in strips. Nothing is printed.
     std::vector<Reports> reportsByStrip(const std::string& path) const;
 
     int compression;
     Raster picture;  ///< in 1 bit or in RGBA
     int rowsPerStrip;
-    int damagedStrip;
+    int damagedStrip;  ///< or tile
     int damageOffset;  ///< into that strip's data
+    int tileEdge = 0;  ///< 0: in strips
 };
 
 }  // namespace Orvo::test

@@ -165,7 +165,7 @@ public:
                 tile.set(x, y, raster_.at(tileColumn * edge + x, tileRow * edge + y));
         std::ranges::copy(tile.bytes, static_cast<std::uint8_t*>(buffer));
         ++codec_.tilesRead;
-        return !codec_.tilesFail;
+        return !codec_.tilesFail && tileRow != codec_.damagedTileRow;
     }
 };
 

@@ -57,6 +57,7 @@ public:
     bool subSamples = false;   ///< offers a region whole or halved
     bool decodesOnce = false;  ///< a reader gives only one iterator
     bool tilesFail = false;
+    std::optional<int> damagedTileRow;  ///< a row of tiles that cannot be read, as in a damaged file
     bool finishFails = false;
     std::optional<int> rowsReported;  ///< what its iterators answer for their number of rows, rather than the truth
     std::string failingCallback;      ///< the operation of its frames and iterators, by name, that throws
