@@ -21,11 +21,13 @@ bool placeByCorners(FormatCodecCorrelation& correlation, const WorldCorners& cor
     // Negative where the left edge lies clockwise from the bottom one, as it does in a mirrored image.
     const double turn = bottom.x * left.y - bottom.y * left.x;
     if (!(std::abs(turn) > parallelSine * bottom.length() * left.length())) return false;
-    const double angle = bottom.angleTo({1, 0});
+    // From both components, which keeps its precision near every angle, as a cosine alone does not near 0 and pi.
+    // The absolute value turns the -0 of an edge a rounding below the axis into 0.
+    const double angle = std::atan2(bottom.y, bottom.x);
     correlation.setOrigin({corners.lowerLeft.x, corners.lowerLeft.y, 0});
     correlation.setUnitScale({1, 1});
     correlation.setPixelSize({bottom.length() / size.x, (turn < 0 ? -left.length() : left.length()) / size.y});
-    correlation.setRotation(bottom.y < 0 && angle > 0 ? 2 * std::numbers::pi - angle : angle);
+    correlation.setRotation(angle < 0 ? angle + 2 * std::numbers::pi : std::abs(angle));
     correlation.setUnit(CorrelationUnit::None);
     return true;
 }

@@ -158,6 +158,63 @@ TEST(WorldFile, IsReadAsItWasWritten) {
     });
 }
 
+TEST(WorldFile, KeepsTheSmallestRotationsOfAHugeImage) {
+    // The corners of an image of 20,000 by 20,000 pixels, from the numbers as they are read and in long double.
+    constexpr long double far = 19'999.5L;
+    const auto exactCorners = [&](const std::array<double, 6>& file) {
+        const auto [a, d, b, e, c, f] = file;
+        std::vector<std::array<long double, 2>> corners;
+        for (const long double row : {-0.5L, far})
+            for (const long double column : {-0.5L, far})
+                corners.push_back({a * column + b * row + c, d * column + e * row + f});
+        return corners;
+    };
+    const auto cornersRead = [&](const FormatCodecCorrelation& correlation) {
+        double turn = 0;
+        correlation.getRotation(turn);
+        const long double width = correlation.getPixelSize().x * 20'000.0L;
+        const long double height = correlation.getPixelSize().y * 20'000.0L;
+        const long double x = correlation.getOrigin().x;
+        const long double y = correlation.getOrigin().y;
+        const long double cosine = std::cos(static_cast<long double>(turn));
+        const long double sine = std::sin(static_cast<long double>(turn));
+        std::vector<std::array<long double, 2>> corners;
+        for (const long double up : {1.0L, 0.0L})
+            for (const long double across : {0.0L, 1.0L})
+                corners.push_back({x + across * width * cosine - up * height * sine,
+                                   y + across * width * sine + up * height * cosine});
+        return corners;
+    };
+    for (const long double degrees : {1e-6L, 1e-7L, -1e-7L, 180 + 1e-7L, 180 - 1e-6L}) {
+        SCOPED_TRACE(static_cast<double>(degrees));
+        const long double turn = degrees * std::numbers::pi_v<long double> / 180;
+        const std::array<double, 6> file{static_cast<double>(std::cos(turn)),
+                                         static_cast<double>(std::sin(turn)),
+                                         static_cast<double>(std::sin(turn)),
+                                         static_cast<double>(-std::cos(turn)),
+                                         500'000.5,
+                                         4'000'000.5};
+        std::string text;
+        for (const double number : file) {
+            std::array<char, 64> line{};
+            std::snprintf(line.data(), line.size(), "%.17g\n", number);
+            text += line.data();
+        }
+        const ScratchFolder folder;
+        const FileSpecifier image = folder.file("map.tif");
+        FormatCodecWorldCorrelation read(nullptr, &image, nullptr);
+        writeFile(folder.path("map.tiw"), text);
+        read.setImageSize(20'000, 20'000);
+        read.readSideFile();
+        ASSERT_TRUE(read.isValid());
+        const auto expected = exactCorners(file);
+        const auto corners = cornersRead(read);
+        for (std::size_t i = 0; i < corners.size(); ++i)
+            EXPECT_LT(std::hypot(corners[i][0] - expected[i][0], corners[i][1] - expected[i][1]), 1e-6L)
+                << "corner " << i;
+    }
+}
+
 TEST(WorldFile, AWrittenOneReadsBackAsItWasGiven) {
     PngFormatCodec png;
     const Raster pixels = Raster::noise({20, 10}, 8);
