@@ -11,7 +11,7 @@ void SideFileCorrelation::readSideFile() {
     setValid(false);
     attempt([&] {
         os::File file = os::File::openForReading(sideFilePath().c_str());
-        setValid(file && read(file) && placesImage(*this));
+        setValid(file && read(file) && placesImage(*this, imageSize_));
     });
     placed_ = isValid();
 }

@@ -72,7 +72,7 @@ GeoTiffCorrelation::GeoTiffCorrelation(const GeoTiffKeys& keys) {
     setTexts(AsciiStringBuffer("Image File Correlation"),
              AsciiStringBuffer("Correlation information contained in the Image"));
     const std::optional<WorldCorners> corners = keys.corners();
-    setValid(corners && placeByCorners(*this, *corners, keys.imageSize()) && placesImage(*this));
+    setValid(corners && placeByCorners(*this, *corners, keys.imageSize()) && placesImage(*this, keys.imageSize()));
     if (isValid()) coordinateSystemName_ = AsciiStringBuffer(readableName(keys.projectedSystem()));
 }
 

@@ -26,6 +26,10 @@ TEST(TabFile, IsRead) {
         {"(1000,2000) (0,0)\n(1,inf) (5,5)\n" + twoPoints, {}},
         // A hundred columns within the smallest distance there is: the pixels have no width.
         {"(0,2000) (0,0)\n(1e-320,1900) (100,100)", {}},
+        // Pixels so large that the top of the image lies beyond the largest number, or so small beside the origin that
+        // every corner is the same number.
+        {"(0,1.79e308) (0,0)\n(1,1.64e308) (1,1)", {}},
+        {"(-3e301,0) (0,0)\n(-3e301,-1e-290) (1e9,1e9)", {}},
     };
     for (const auto& [text, place] : cases) {
         SCOPED_TRACE(text);
