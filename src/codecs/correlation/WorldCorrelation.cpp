@@ -36,11 +36,40 @@ std::string_view afterThisLine(std::string_view text) {
     return text.substr(std::min(lineFeed != std::string_view::npos ? lineFeed : text.find('\r'), text.size()));
 }
 
+bool isDigit(char symbol) {
+    return symbol >= '0' && symbol <= '9';
+}
+
+/// Programs in many languages write "2,5" for 2.5. A word with one comma between digits and no point gets a point
+/// there.
+std::string withDecimalPoints(std::string text) {
+    constexpr std::string_view space = " \t\n\v\f\r";
+    for (std::size_t start = text.find_first_not_of(space); start != std::string::npos;
+         start = text.find_first_not_of(space, start)) {
+        const std::size_t end = std::min(text.find_first_of(space, start), text.size());
+        const std::string_view word = std::string_view(text).substr(start, end - start);
+        const std::size_t comma = word.find(',');
+        if (comma != std::string_view::npos && comma > 0 && comma + 1 < word.size() && isDigit(word[comma - 1]) &&
+            isDigit(word[comma + 1]) && word.find(',', comma + 1) == std::string_view::npos &&
+            word.find('.') == std::string_view::npos)
+            text[start + comma] = '.';
+        start = end;
+    }
+    return text;
+}
+
+/// Whether the number just read stopped at a mark that goes on with digits, so that it is only the start of one.
+bool isCut(std::string_view rest) {
+    return rest.size() > 1 && (rest[0] == ',' || rest[0] == '.') && isDigit(rest[1]);
+}
+
 bool parse(std::string_view text, Coefficients& coefficients) {
+    const std::string pointed = withDecimalPoints(std::string(text));
+    std::string_view rest = pointed;
     for (double& value : coefficients) {
-        TextScanner scanner(text);
-        if (!scanner.read(value)) return false;
-        text = afterThisLine(scanner.rest());
+        TextScanner scanner(rest);
+        if (!scanner.read(value) || isCut(scanner.rest())) return false;
+        rest = afterThisLine(scanner.rest());
     }
     return true;
 }

@@ -40,6 +40,14 @@ TEST(WorldFile, IsRead) {
          Place{{95.25, 191.25}, {std::sqrt(1.25), std::sqrt(1.25)}, 2 * pi - std::atan2(0.5, 1)}},
         {"0.8\n0.6\n-0.6\n0.8\n100.5\n200.5", Place{{94.4, 207.8}, {1, -1}, std::atan2(0.6, 0.8)}},
         {"0\n2\n-2\n0\n999\n5001", Place{{980, 5000}, {2, -2}, pi / 2}},
+        // A comma between digits is a decimal mark, as programs in many languages write it; a number that it or a
+        // point would cut is none.
+        {"2,5\n0\n0\n-3\n100,5\n200,5", Place{{99.25, 172.0}, {2.5, 3.0}}},
+        {"1\n0\n-0,0\n-1\n+1,005E2 metres\n200,5\r\n", upright},
+        {"1\n0\n0\n-1\n1,000.5\n200.5", {}},
+        {"1\n0\n0\n-1\n100.5\n1.000,5", {}},
+        {"1\n0\n0\n-1\n100,5,5\n200.5", {}},
+        {"1\n0\n0\n-1\n100.5.5\n200.5", {}},
         {plain + std::string((1 << 20) - plain.size(), ' '), upright},
         {plain + std::string(1 << 20, ' '), {}},
         {"", {}},
