@@ -436,6 +436,8 @@ TEST_F(WorldFileWriting, RefusesValuesThatCouldNotBeReadBack) {
         EXPECT_TRUE(throws<FileIOException>(FileIOException::SideFile, [&] { write(); }));
         EXPECT_TRUE(folder.isEmpty());
     }
+    // Pixels large enough to be told apart so far out.
+    world.setPixelSize({1e7, 1e7});
     world.setOrigin({9e21, 0, 0});
     write();
     EXPECT_EQ(readFile(folder.path("map.tiw")).size(), 228U);
