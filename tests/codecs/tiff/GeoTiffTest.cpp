@@ -244,6 +244,27 @@ TEST_F(GeoTiff, IsReadFromAHostsHandleAsFromAFrame) {
     EXPECT_FALSE(own(createGeoTiffCorrelation(nullptr))->isValid());
 }
 
+TEST_F(GeoTiff, ReadsTagsOfEightByteIntegersOnEveryHandle) {
+    // UTM zone 33N, with pixels that are points, its keys and tie point stored as LONG8, which only a BigTIFF holds.
+    const std::vector<std::uint64_t> pointKeys{1, 1, 0, 3, 1024, 0, 1, 1, 1025, 0, 1, 2, 3072, 0, 1, 32633};
+    const Place place{{499'995, 3'997'015}, {10, 30}};
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian);
+        Handmade stored =
+            handmade({{TIFFTAG_GEOTIEPOINTS, {TIFF_LONG8, std::vector<std::uint64_t>{0, 0, 0, 500'000, 4'000'000, 0}}},
+                      scale,
+                      {TIFFTAG_GEOKEYDIRECTORY, {TIFF_LONG8, pointKeys}}});
+        stored.tags.insert_or_assign(TIFFTAG_STRIPOFFSETS, 16);
+        writeFile(path, stored.file(bigEndian, true));
+        expectPlace(*as<GeoTiffCorrelation>(open()->getPropertyById(PropertyId::Correlation)), place);
+        for (const auto openHandle : {&TIFFOpen, LIBGEOTIFF(XTIFFOpen)}) {
+            const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(openHandle(path.c_str(), "r"), TIFFClose);
+            ASSERT_TRUE(tiff);
+            expectPlace(*own(createGeoTiffCorrelation(tiff.get())), place);
+        }
+    }
+}
+
 TEST_F(GeoTiff, ComesBeforeTheSideFiles) {
     writeFile(folder.path("image.tiw"), "1\n0\n0\n-1\n100.5\n200.5");
     const auto properties = own(open(handmade({tiePoint, scale}))->getProperties());
