@@ -81,6 +81,8 @@ TEST_F(GeoTiff, PlacesTheImageByItsOwnTransformation) {
     const std::pair<Tags, Place> cases[] = {
         {{tiePoint, scale}, {{500'000, 3'997'000}, {10, 30}}},
         {{matrix}, {{1300, 5000}, {2, 3}, std::numbers::pi / 2}},
+        // The transformation counts, not the scale and the tie point beside it.
+        {{tiePoint, scale, matrix}, {{1300, 5000}, {2, 3}, std::numbers::pi / 2}},
         {{{TIFFTAG_GEOTRANSMATRIX, storedAs(TIFF_FLOAT, matrixValues)}}, {{1300, 5000}, {2, 3}, std::numbers::pi / 2}},
         {{{TIFFTAG_GEOTRANSMATRIX, storedAs(TIFF_RATIONAL, matrixValues)}},
          {{1300, 5000}, {2, 3}, std::numbers::pi / 2}},
@@ -217,6 +219,7 @@ TEST_F(GeoTiff, DamagedTagsGiveNoCorrelationAndNoMessage) {
         {},
         {tiePoint},
         {tiePoint, doubles(TIFFTAG_GEOPIXELSCALE, {10})},
+        {tiePoint, doubles(TIFFTAG_GEOPIXELSCALE, {10, 30})},
         {tiePoint, doubles(TIFFTAG_GEOPIXELSCALE, {1e308, 1e308, 0})},
         {{TIFFTAG_GEOTIEPOINTS, {TIFF_UNDEFINED, Bytes(48)}}, scale},
         {tiePoint, scale, keys({1, 1, 0, 50, 3072, 0, 1, 32633})},
