@@ -60,8 +60,7 @@ TEST(CorrelationSet, FindsTheSideFilesOfANameInCapitalsInEitherCase) {
               (Texts{"/far/B.JPW", "/far/B.res", "/far/B.tab"}));
     EXPECT_EQ(locator.asked, (Texts{".JPW", ".RES", ".res", ".TAB", ".tab"}));
 
-    // Beside the image, the name in capitals comes first, and the one in the case of the image's extension with a
-    // small w after it.
+    // Beside the image, the names in capitals are read, or where they are missing those of before: MAP.PNw, MAP.tab.
     const ScratchFolder folder;
     const FileSpecifier image = folder.file("MAP.PNG");
     const std::string world = "1\n0\n0\n-1\n0.5\n-0.5";
