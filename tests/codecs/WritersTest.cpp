@@ -1,6 +1,8 @@
 #include <orvo/ColorModels.h>
 
+#include <cmath>
 #include <functional>
+#include <tuple>
 
 #include "codecs/bmp/BmpFormatCodec.h"
 #include "codecs/jfif/JfifFormatCodec.h"
@@ -112,6 +114,63 @@ TEST(Writers, APaletteThatTheFileCannotHoldIsRefusedAlikeBeforeTheDisk) {
                 ParametersMismatch, [&] { writer->writeFrame(frame.get(), &rows); }, "Parameters Set mismatch"));
             EXPECT_FALSE(folder.has(target.name));
         }
+    }
+}
+
+TEST(Writers, AGeoreferenceThatItsWorldFileWouldNotPlaceIsRefusedBeforeTheDisk) {
+    PngFormatCodec png;
+    JfifFormatCodec jpeg;
+    BmpFormatCodec bmp;
+    TiffFormatCodec tiff;
+    const Raster pixels = Raster::opaqueNoise({9, 5});
+    const Vector3d origin{500'000, 4'000'000, 0};
+    const std::string noArea = "its pixels span no area in the 14 decimals written";
+    const struct {
+        Vector3d origin;
+        Vector2d pixel;
+        std::string reason;
+    } cases[] = {
+        {origin, {0.0, 1.0}, noArea},
+        // Printed as 0.00000000000000.
+        {origin, {4e-15, 1.0}, noArea},
+        {origin, {1.0, 4e-15}, noArea},
+        {origin, {std::nan(""), 1.0}, "its numbers are not all finite"},
+        {{std::nan(""), 0, 0}, {1.0, 1.0}, "its numbers are not all finite"},
+        {{1e30, 0, 0}, {1.0, 1.0}, "1e+30 is wider than the 37 characters of a line"},
+        {{0, -1e23, 0}, {1.0, 1.0}, "-1e+23 is wider than the 37 characters of a line"},
+    };
+    for (const auto& [codec, name, worldFile] :
+         {std::tuple<ImageFormatCodec&, const char*, const char*>{png, "a.png", "a.pnw"},
+          {jpeg, "a.jpg", "a.jpw"},
+          {bmp, "a.bmp", "a.bmw"},
+          {tiff, "a.tif", "a.tiw"}}) {
+        const ScratchFolder folder;
+        const auto save = [&](const Vector3d& place, const Vector2d& pixel) {
+            const auto writer = own(codec.createWriteFile());
+            ASSERT_TRUE(writer->setFile(folder.file(name)));
+            const auto frame = own(writer->createFrame());
+            frame->setDimensions(pixels.size.y, pixels.size.x);
+            frame->setDataModelKind(ColorKind::Rgb);
+            frame->setDataBitsPerPixel(32);
+            frame->setFileBitsPerPixel(24);
+            FormatCodecCorrelation correlation;
+            correlation.setOrigin(place);
+            correlation.setPixelSize(pixel);
+            frame->setProperty(&correlation);
+            RasterIterator rows(pixels);
+            writer->writeFrame(frame.get(), &rows);
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::PrintToString(std::tuple(name, c.origin.x, c.origin.y, c.pixel.x, c.pixel.y)));
+            EXPECT_TRUE(throws<FileIOException>(
+                FileIOException::SideFile, [&] { save(c.origin, c.pixel); },
+                "Georeference Error: " + folder.path(worldFile) + " would not place the image: " + c.reason));
+            EXPECT_TRUE(folder.isEmpty());
+        }
+        // Nothing is left in the way of a georeference that places the image.
+        save(origin, {2.0, 2.0});
+        EXPECT_EQ(readFile(folder.path(worldFile)).size(), 228U);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
     }
 }
 

@@ -19,8 +19,9 @@ struct WorldCorners {
 [[nodiscard]] bool placeByCorners(FormatCodecCorrelation& correlation, const WorldCorners& corners,
                                   const Vector2i& size);
 
-/// Whether the correlation places an image: none of its values is infinite or a NaN, and a pixel spans some finite
-/// distance along each of its axes.
-bool placesImage(const FormatCodecCorrelation& correlation);
+/// Whether the correlation places an image of `size` (columns, rows): none of its values is infinite or a NaN, a pixel
+/// spans some finite distance along each of its axes, and the corners of the image, worked out as a host would, are
+/// finite and span an area. An image of no size counts as one of a pixel.
+bool placesImage(const FormatCodecCorrelation& correlation, const Vector2i& size);
 
 }  // namespace Orvo

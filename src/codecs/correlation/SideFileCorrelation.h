@@ -29,7 +29,8 @@ public:
 protected:
     SideFileCorrelation() { setValid(false); }
 
-    /// Asks `locator` for the side file or, when it is null, names one beside the image. Answers isValid().
+    /// Asks `locator` for the side file or, when it is null, names one beside the image. Answers isValid(). Beside an
+    /// image whose extension is in capitals, `extension` in capitals comes first, and as it is given after it.
     bool locate(ImageFormatCodec* codec, const FileSpecifier* image, SideFileLocator* locator,
                 const std::string& extension);
     /// Sets the values from the open side file, or answers false.
@@ -39,6 +40,9 @@ protected:
 
 private:
     bool placed_ = false;
+    /// The side file with the extension as it was given, which is read when the one in capitals is not there; empty
+    /// when the two are one.
+    std::string otherCase_;
 };
 
 }  // namespace Orvo

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "codecs/correlation/Placement.h"
 #include "codecs/correlation/TextScanner.h"
 
 namespace Orvo {
@@ -76,14 +77,16 @@ bool FormatCodecTabCorrelation::read(os::File& file) {
     const ControlPoints points = parse(textOf(file));
     if (!areUsable(points.x) || !areUsable(points.y)) return false;
 
-    const Vector2d scale(scaleOf(points.x, getPixelSize().x), scaleOf(points.y, getPixelSize().y));
-    setOrigin({startOf(points.x, scale.x) - 0.5 / scale.x,
-               startOf(points.y, scale.y) + imageSize_.y / scale.y - 0.5 / scale.y, 0});
-    setPixelSize({1 / std::abs(scale.x), 1 / std::abs(scale.y)});
-    setRotation(0);
-    setUnitScale({1, 1});
-    setUnit(CorrelationUnit::None);
-    return true;
+    // Where no two points give an axis its direction, it runs as in most images: the columns east, the rows south.
+    const Vector2d scale(scaleOf(points.x, std::abs(getPixelSize().x)), scaleOf(points.y, -std::abs(getPixelSize().y)));
+    const Vector2d step(1 / scale.x, 1 / scale.y);
+    const Vector2d start(startOf(points.x, scale.x), startOf(points.y, scale.y));
+    const double left = start.x - step.x / 2;
+    const double bottom = start.y + (imageSize_.y - 0.5) * step.y;
+    const WorldCorners corners{.lowerLeft = {left, bottom},
+                               .upperLeft = {left, start.y - step.y / 2},
+                               .lowerRight = {start.x + (imageSize_.x - 0.5) * step.x, bottom}};
+    return placeByCorners(*this, corners, imageSize_);
 }
 
 }  // namespace Orvo

@@ -36,11 +36,40 @@ std::string_view afterThisLine(std::string_view text) {
     return text.substr(std::min(lineFeed != std::string_view::npos ? lineFeed : text.find('\r'), text.size()));
 }
 
+bool isDigit(char symbol) {
+    return symbol >= '0' && symbol <= '9';
+}
+
+/// Programs in many languages write "2,5" for 2.5. A word with one comma between digits and no point gets a point
+/// there.
+std::string withDecimalPoints(std::string text) {
+    constexpr std::string_view space = " \t\n\v\f\r";
+    for (std::size_t start = text.find_first_not_of(space); start != std::string::npos;
+         start = text.find_first_not_of(space, start)) {
+        const std::size_t end = std::min(text.find_first_of(space, start), text.size());
+        const std::string_view word = std::string_view(text).substr(start, end - start);
+        const std::size_t comma = word.find(',');
+        if (comma != std::string_view::npos && comma > 0 && comma + 1 < word.size() && isDigit(word[comma - 1]) &&
+            isDigit(word[comma + 1]) && word.find(',', comma + 1) == std::string_view::npos &&
+            word.find('.') == std::string_view::npos)
+            text[start + comma] = '.';
+        start = end;
+    }
+    return text;
+}
+
+/// Whether the number just read stopped at a mark that goes on with digits, so that it is only the start of one.
+bool isCut(std::string_view rest) {
+    return rest.size() > 1 && (rest[0] == ',' || rest[0] == '.') && isDigit(rest[1]);
+}
+
 bool parse(std::string_view text, Coefficients& coefficients) {
+    const std::string pointed = withDecimalPoints(std::string(text));
+    std::string_view rest = pointed;
     for (double& value : coefficients) {
-        TextScanner scanner(text);
-        if (!scanner.read(value)) return false;
-        text = afterThisLine(scanner.rest());
+        TextScanner scanner(rest);
+        if (!scanner.read(value) || isCut(scanner.rest())) return false;
+        rest = afterThisLine(scanner.rest());
     }
     return true;
 }
@@ -49,15 +78,51 @@ bool parse(std::string_view text, Coefficients& coefficients) {
     fail<FileIOException>(message, FileIOException::SideFile);
 }
 
-std::string format(const Coefficients& coefficients) {
+/// Sets every value of `correlation` from the numbers of a world file of an image of `size`, or answers false.
+bool placeByCoefficients(FormatCodecCorrelation& correlation, const Coefficients& coefficients, const Vector2i& size) {
+    auto [a, d, b, e, c, f] = coefficients;
+    // In a rotation the two have the same sign, and some writers store b turned over. A mirrored image's axes are
+    // square as written, so b is turned back only where that makes them more nearly square than they are; a tie, as
+    // at a quarter turn where a and e are 0, leaves the file as written.
+    if (((b < 0 && d > 0) || (b > 0 && d < 0)) && std::abs(d * e - a * b) < std::abs(a * b + d * e)) b = -b;
+
+    const double bottom = size.y - 0.5;
+    const double right = size.x - 0.5;
+    const WorldCorners corners{.lowerLeft = {b * bottom - a / 2 + c, e * bottom - d / 2 + f},
+                               .upperLeft = {c - b / 2 - a / 2, f - d / 2 - e / 2},
+                               .lowerRight = {c + b * bottom + a * right, f + e * bottom + d * right}};
+    return placeByCorners(correlation, corners, size);
+}
+
+[[noreturn]] void refuseGeoreference(const std::string& path, std::string_view reason) {
+    failToWrite("Georeference Error: " + path + " would not place the image: " + std::string(reason));
+}
+
+/// The text of the world file at `path` of an image of `size`. Throws FileIOException, saying why, when it would not
+/// place the image as it is read back.
+std::string writtenText(const Coefficients& coefficients, const Vector2i& size, const std::string& path) {
+    if (!std::ranges::all_of(coefficients, [](double value) { return std::isfinite(value); }))
+        refuseGeoreference(path, "its numbers are not all finite");
     std::string text;
     for (const double value : coefficients) {
         std::array<char, valueWidth> digits{};
         const auto [end, error] =
             std::to_chars(digits.data(), digits.data() + valueWidth, value, std::chars_format::fixed, valueDecimals);
-        if (error != std::errc() || !std::isfinite(value)) failToWrite("Unknown Error");
+        if (error != std::errc()) {
+            std::array<char, valueWidth> shortest{};
+            const char* last = std::to_chars(shortest.data(), shortest.data() + valueWidth, value).ptr;
+            refuseGeoreference(path, std::string(shortest.data(), std::size_t(last - shortest.data())) +
+                                         " is wider than the " + std::to_string(valueWidth) + " characters of a line");
+        }
         text.append(valueWidth - (end - digits.data()), ' ').append(digits.data(), end).push_back('\n');
     }
+    // An image of no size given counts as a pixel.
+    const Vector2i image(std::max(size.x, 1), std::max(size.y, 1));
+    Coefficients readBack{};
+    FormatCodecCorrelation placed;
+    if (!parse(text, readBack) || !placeByCoefficients(placed, readBack, image) || !placesImage(placed, image))
+        refuseGeoreference(path,
+                           "its pixels span no area in the " + std::to_string(valueDecimals) + " decimals written");
     return text;
 }
 
@@ -138,7 +203,7 @@ std::optional<os::StagedFile> FormatCodecWorldCorrelation::stageSideFile() {
     sideFile_ = FileSpecifier::onDisk(writtenPath());
     const std::string path = sideFilePath();
     const Coefficients coefficients = coefficientsOf(*this, imageSize_.y);
-    const std::string text = format(coefficients);
+    const std::string text = writtenText(coefficients, imageSize_, path);
     os::StagedFile file(path.c_str(), os::Existing::Keep);
     if (file.error() == std::errc::file_exists) {
         if (holds(path, coefficients, imageSize_)) return std::nullopt;
@@ -156,19 +221,7 @@ std::string FormatCodecWorldCorrelation::writtenPath() const {
 
 bool FormatCodecWorldCorrelation::read(os::File& file) {
     Coefficients coefficients{};
-    if (!parse(textOf(file), coefficients)) return false;
-    auto [a, d, b, e, c, f] = coefficients;
-    // In a rotation the two have the same sign, and some writers store b turned over. A mirrored image's axes are
-    // square as written, so b is turned back only where that makes them more nearly square than they are; a tie, as
-    // at a quarter turn where a and e are 0, leaves the file as written.
-    if (((b < 0 && d > 0) || (b > 0 && d < 0)) && std::abs(d * e - a * b) < std::abs(a * b + d * e)) b = -b;
-
-    const double bottom = imageSize_.y - 0.5;
-    const double right = imageSize_.x - 0.5;
-    const WorldCorners corners{.lowerLeft = {b * bottom - a / 2 + c, e * bottom - d / 2 + f},
-                               .upperLeft = {c - b / 2 - a / 2, f - d / 2 - e / 2},
-                               .lowerRight = {c + b * bottom + a * right, f + e * bottom + d * right}};
-    return placeByCorners(*this, corners, imageSize_);
+    return parse(textOf(file), coefficients) && placeByCoefficients(*this, coefficients, imageSize_);
 }
 
 }  // namespace Orvo

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "codecs/correlation/Placement.h"
@@ -27,22 +28,23 @@ public:
     explicit HostTiffTags(TIFF* tiff) : tiff_(tiff) {}
 
     std::unique_ptr<TiffPrivateTag> rawTag(std::uint16_t tag) const override {
-        const TIFFField* field = tiff_ ? TIFFFindField(tiff_, tag, TIFF_ANY) : nullptr;
-        if (!field) return nullptr;
-        const auto type = TiffFieldType(TIFFFieldDataType(field));
-        void* values = nullptr;
-        if (!TIFFFieldPassCount(field)) {
-            if (type != TiffFieldType::Ascii || TIFFGetField(tiff_, tag, &values) != 1 || !values) return nullptr;
-            const auto* text = static_cast<const char*>(values);
-            return owned(makePrivateTagProperty(tag, type, static_cast<int>(std::strlen(text)) + 1, text));
-        }
-        // A tag keeps the width of count that it was made known with.
-        std::uint32_t count = 0;
-        std::uint16_t shortCount = 0;
-        const bool wide = TIFFFieldSetGetCountSize(field) == 4;
-        if ((wide ? TIFFGetField(tiff_, tag, &count, &values) : TIFFGetField(tiff_, tag, &shortCount, &values)) != 1)
-            return nullptr;
-        return owned(makePrivateTagProperty(tag, type, static_cast<int>(wide ? count : shortCount), values));
+        const std::optional<Values> found = valuesOf(tag);
+        return found ? owned(makePrivateTagProperty(tag, found->type, static_cast<int>(found->count), found->values))
+                     : nullptr;
+    }
+
+    /// Any type of numbers that libtiff reads, eight-byte integers among them, which no private tag holds.
+    std::optional<TiffNumbers> rawNumbers(std::uint16_t tag) const override {
+        const std::optional<Values> found = valuesOf(tag);
+        if (!found) return std::nullopt;
+        // libtiff hands out a rational as a float or a double, whichever it keeps.
+        const bool rational = found->type == TiffFieldType::Rational || found->type == TiffFieldType::SignedRational;
+        const TIFFDataType handedOut = !rational                            ? TIFFDataType(found->type)
+                                       : found->valueSize == sizeof(double) ? TIFF_DOUBLE
+                                                                            : TIFF_FLOAT;
+        std::optional<TiffNumbers> numbers = TiffNumbers::widen(handedOut, found->values, found->count);
+        if (numbers) numbers->type = TIFFDataType(found->type);
+        return numbers;
     }
 
 private:
@@ -51,6 +53,32 @@ private:
     std::uint64_t size() const noexcept override { return 0; }
 
     static std::unique_ptr<TiffPrivateTag> owned(TiffPrivateTag* tag) { return std::unique_ptr<TiffPrivateTag>(tag); }
+
+    /// What libtiff hands out for a tag, in the type that it knows the tag by.
+    struct Values {
+        TiffFieldType type;
+        std::size_t count;
+        int valueSize;  ///< of each value, as libtiff keeps it
+        const void* values;
+    };
+
+    std::optional<Values> valuesOf(std::uint16_t tag) const {
+        const TIFFField* field = tiff_ ? TIFFFindField(tiff_, tag, TIFF_ANY) : nullptr;
+        if (!field) return std::nullopt;
+        const auto type = TiffFieldType(TIFFFieldDataType(field));
+        void* values = nullptr;
+        if (!TIFFFieldPassCount(field)) {
+            if (type != TiffFieldType::Ascii || TIFFGetField(tiff_, tag, &values) != 1 || !values) return std::nullopt;
+            return Values{type, std::strlen(static_cast<const char*>(values)) + 1, 1, values};
+        }
+        // A tag keeps the width of count that it was made known with.
+        std::uint32_t count = 0;
+        std::uint16_t shortCount = 0;
+        const bool wide = TIFFFieldSetGetCountSize(field) == 4;
+        if ((wide ? TIFFGetField(tiff_, tag, &count, &values) : TIFFGetField(tiff_, tag, &shortCount, &values)) != 1)
+            return std::nullopt;
+        return Values{type, wide ? count : shortCount, TIFFFieldSetGetSize(field), values};
+    }
 
     TIFF* tiff_;
 };
@@ -72,7 +100,7 @@ GeoTiffCorrelation::GeoTiffCorrelation(const GeoTiffKeys& keys) {
     setTexts(AsciiStringBuffer("Image File Correlation"),
              AsciiStringBuffer("Correlation information contained in the Image"));
     const std::optional<WorldCorners> corners = keys.corners();
-    setValid(corners && placeByCorners(*this, *corners, keys.imageSize()) && placesImage(*this));
+    setValid(corners && placeByCorners(*this, *corners, keys.imageSize()) && placesImage(*this, keys.imageSize()));
     if (isValid()) coordinateSystemName_ = AsciiStringBuffer(readableName(keys.projectedSystem()));
 }
 

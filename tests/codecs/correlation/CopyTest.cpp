@@ -72,7 +72,12 @@ TEST(Copy, WritesTheWorldFileBesideTheCopy) {
         std::string worldFile;
         std::string copy;
         std::string copysWorldFile;
-    } cases[] = {{png, "a.png", "a.pnw", "b.png", "b.pnw"}, {jpeg, "a.jpg", "a.jpw", "b.jpg", "b.jpw"}};
+    } cases[] = {{png, "a.png", "a.pnw", "b.png", "b.pnw"},
+                 {jpeg, "a.jpg", "a.jpw", "b.jpg", "b.jpw"},
+                 // Beside a name in capitals, that of its side file is in capitals too, or as it was written before.
+                 {png, "MAP.PNG", "MAP.PNW", "OUT.PNG", "OUT.PNW"},
+                 {jpeg, "DSC001.JPG", "DSC001.JPW", "b.jpg", "b.jpw"},
+                 {jpeg, "DSC001.JPG", "DSC001.JPw", "OUT.JPG", "OUT.JPW"}};
     // The second and third are mirrored: their rows run north, or their columns west.
     const std::vector<double> worlds[] = {{2, 0, 0, -3, 100.5, 200.5},
                                           {2, 0, 0, 3, 100.5, 200.5},

@@ -26,6 +26,10 @@ TEST(CorrelationSet, SeeksSideFilesBesideTheImage) {
     EXPECT_EQ(beside("/maps/sheet.tif"), (Texts{"/maps/sheet.tiw", "/maps/sheet.res", "/maps/sheet.tab"}));
     EXPECT_EQ(beside("a.b.jpeg"), (Texts{"a.b.jpegw", "a.b.res", "a.b.tab"}));
     EXPECT_EQ(beside("v1.0/a"), (Texts{"v1.0/a.w", "v1.0/a.res", "v1.0/a.tab"}));
+    // Those of a name in capitals are in capitals too.
+    EXPECT_EQ(beside("/DCIM/DSC001.JPG"), (Texts{"/DCIM/DSC001.JPW", "/DCIM/DSC001.RES", "/DCIM/DSC001.TAB"}));
+    EXPECT_EQ(beside("map.Tif"), (Texts{"map.Tiw", "map.res", "map.tab"}));
+    EXPECT_EQ(sideFiles(CorrelationUse::Writing, FileSpecifier::onDisk("OUT.PNG")), Texts{"OUT.PNW"});
     EXPECT_EQ(sideFiles(CorrelationUse::Reading, {AsciiStringBuffer("a.tif"), FileKind::Other}), Texts(3));
 }
 
@@ -40,6 +44,47 @@ TEST(CorrelationSet, AsksTheLocatorOnlyForReading) {
     const FileSpecifier image = FileSpecifier::onDisk("a.jpg");
     EXPECT_EQ(sideFiles(CorrelationUse::Reading, image, &locator), (Texts{"/far/b.jpw", "", "/far/b.tab"}));
     EXPECT_EQ(sideFiles(CorrelationUse::Writing, image, &locator), Texts{"a.jpw"});
+}
+
+TEST(CorrelationSet, FindsTheSideFilesOfANameInCapitalsInEitherCase) {
+    struct Locator : SideFileLocator {
+        bool locateSideFile(ImageFormatCodec*, const FileSpecifier&, const StringBuffer& extension,
+                            FileSpecifier& sideFile) override {
+            asked.emplace_back(extension.text());
+            sideFile = FileSpecifier::onDisk(std::string("/far/B").append(extension.text()));
+            return extension.text() != ".RES" && extension.text() != ".TAB";
+        }
+        Texts asked;
+    } locator;
+    EXPECT_EQ(sideFiles(CorrelationUse::Reading, FileSpecifier::onDisk("A.JPG"), &locator),
+              (Texts{"/far/B.JPW", "/far/B.res", "/far/B.tab"}));
+    EXPECT_EQ(locator.asked, (Texts{".JPW", ".RES", ".res", ".TAB", ".tab"}));
+
+    // Beside the image, the names in capitals are read, or where they are missing those of before: MAP.PNw, MAP.tab.
+    const ScratchFolder folder;
+    const FileSpecifier image = folder.file("MAP.PNG");
+    const std::string world = "1\n0\n0\n-1\n0.5\n-0.5";
+    const std::pair<Texts, Texts> cases[] = {
+        {{"MAP.PNW", "MAP.TAB", "MAP.tab"}, {"MAP.PNW", "MAP.TAB"}},
+        {{"MAP.PNw", "MAP.tab", "MAP.PNW"}, {"MAP.PNW", "MAP.tab"}},
+        {{"MAP.PNw", "MAP.tab"}, {"MAP.PNw", "MAP.tab"}},
+    };
+    for (const auto& [present, read] : cases) {
+        SCOPED_TRACE(testing::PrintToString(present));
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) std::filesystem::remove(entry);
+        for (const std::string& name : present)
+            writeFile(folder.path(name), name.ends_with("TAB") || name.ends_with("tab") ? "(0,0) (0,0)" : world);
+        const CorrelationPropertySetIterator set(CorrelationUse::Reading, nullptr, &image, nullptr);
+        FormatCodecPropertySetIterator found;
+        set.readInto(found, 10, 20);
+        Texts names;
+        for (const auto& member : found.items()) {
+            FileSpecifier file;
+            dynamic_cast<FormatCodecExternalCorrelation&>(*member).getSideFile(file);
+            names.push_back(std::filesystem::path(file.path().text()).filename());
+        }
+        EXPECT_EQ(names, read);
+    }
 }
 
 TEST(CorrelationSet, GivesAFrameTheSideFilesThatHoldAGeoreference) {

@@ -34,12 +34,12 @@ Bytes header(std::uint16_t kind, std::int16_t entries) {
     return file;
 }
 
-/// An entry of another tag, and then a record with the origin (100, 200) and the scale 3, or `scale`.
+/// An entry of another tag, and then a record with the origin (100, 200), or (`x`, 200), and the scale 3, or `scale`.
 Bytes recordFile(double resolution, double degrees = 0, std::int16_t quarterTurns = 0, bool bigEndian = false,
-                 double scale = 3) {
+                 double scale = 3, double x = 100) {
     Bytes record(208);
     int offset = 0;
-    for (const double value : {100.0, 200.0, scale, resolution, degrees}) put(record, offset += 8, value, bigEndian);
+    for (const double value : {x, 200.0, scale, resolution, degrees}) put(record, offset += 8, value, bigEndian);
     put(record, 52, quarterTurns, bigEndian);
 
     Bytes file = header(1, 2);
@@ -99,6 +99,9 @@ TEST(ResourceFile, DamageLeavesItInvalid) {
         {"value beyond the end", with<std::uint32_t>(tagFile(), 86, 0xFFFFFFFF)},
         {"no scale", recordFile(2, 0, 0, false, 0)},
         {"a pixel smaller than any distance", recordFile(1e300, 0, 0, false, 1e-300)},
+        // Every corner rounds to the same number, or one lies beyond the largest.
+        {"a pixel smaller than the origin's precision", recordFile(1e290, 0, 0, false, 3, -3e301)},
+        {"corners beyond any number", recordFile(1e-300, 0, 0, false, 1e10)},
         {"no width", with(tagFile(), 154, 0.0)},
         {"no height", with(tagFile(), 146, 0.0)},
     };

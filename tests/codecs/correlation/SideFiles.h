@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <numbers>
 #include <optional>
 
 #include "codecs/correlation/CorrelationSet.h"
@@ -27,7 +28,8 @@ inline void expectPlace(const FormatCodecCorrelation& correlation, const std::op
     EXPECT_NEAR(correlation.getOrigin().y, place->origin.y, tolerance);
     EXPECT_NEAR(correlation.getPixelSize().x, place->pixelSize.x, tolerance);
     EXPECT_NEAR(correlation.getPixelSize().y, place->pixelSize.y, tolerance);
-    EXPECT_NEAR(rotation, place->rotation, tolerance);
+    // Angles a whole turn apart are the same: a rotation a little below 0 is read as one a little below 2 pi.
+    EXPECT_NEAR(std::remainder(rotation - place->rotation, 2 * std::numbers::pi), 0, tolerance) << rotation;
     EXPECT_TRUE(correlation.getUnitScale() == place->unitScale);
 }
 

@@ -40,6 +40,14 @@ TEST(WorldFile, IsRead) {
          Place{{95.25, 191.25}, {std::sqrt(1.25), std::sqrt(1.25)}, 2 * pi - std::atan2(0.5, 1)}},
         {"0.8\n0.6\n-0.6\n0.8\n100.5\n200.5", Place{{94.4, 207.8}, {1, -1}, std::atan2(0.6, 0.8)}},
         {"0\n2\n-2\n0\n999\n5001", Place{{980, 5000}, {2, -2}, pi / 2}},
+        // A comma between digits is a decimal mark, as programs in many languages write it; a number that it or a
+        // point would cut is none.
+        {"2,5\n0\n0\n-3\n100,5\n200,5", Place{{99.25, 172.0}, {2.5, 3.0}}},
+        {"1\n0\n-0,0\n-1\n+1,005E2 metres\n200,5\r\n", upright},
+        {"1\n0\n0\n-1\n1,000.5\n200.5", {}},
+        {"1\n0\n0\n-1\n100.5\n1.000,5", {}},
+        {"1\n0\n0\n-1\n100,5,5\n200.5", {}},
+        {"1\n0\n0\n-1\n100.5.5\n200.5", {}},
         {plain + std::string((1 << 20) - plain.size(), ' '), upright},
         {plain + std::string(1 << 20, ' '), {}},
         {"", {}},
@@ -156,6 +164,63 @@ TEST(WorldFile, IsReadAsItWasWritten) {
         ASSERT_TRUE(read.isValid());
         expectCorners(cornersOf(read), place);
     });
+}
+
+TEST(WorldFile, KeepsTheSmallestRotationsOfAHugeImage) {
+    // The corners of an image of 20,000 by 20,000 pixels, from the numbers as they are read and in long double.
+    constexpr long double far = 19'999.5L;
+    const auto exactCorners = [&](const std::array<double, 6>& file) {
+        const auto [a, d, b, e, c, f] = file;
+        std::vector<std::array<long double, 2>> corners;
+        for (const long double row : {-0.5L, far})
+            for (const long double column : {-0.5L, far})
+                corners.push_back({a * column + b * row + c, d * column + e * row + f});
+        return corners;
+    };
+    const auto cornersRead = [&](const FormatCodecCorrelation& correlation) {
+        double turn = 0;
+        correlation.getRotation(turn);
+        const long double width = correlation.getPixelSize().x * 20'000.0L;
+        const long double height = correlation.getPixelSize().y * 20'000.0L;
+        const long double x = correlation.getOrigin().x;
+        const long double y = correlation.getOrigin().y;
+        const long double cosine = std::cos(static_cast<long double>(turn));
+        const long double sine = std::sin(static_cast<long double>(turn));
+        std::vector<std::array<long double, 2>> corners;
+        for (const long double up : {1.0L, 0.0L})
+            for (const long double across : {0.0L, 1.0L})
+                corners.push_back({x + across * width * cosine - up * height * sine,
+                                   y + across * width * sine + up * height * cosine});
+        return corners;
+    };
+    for (const long double degrees : {1e-6L, 1e-7L, -1e-7L, 180 + 1e-7L, 180 - 1e-6L}) {
+        SCOPED_TRACE(static_cast<double>(degrees));
+        const long double turn = degrees * std::numbers::pi_v<long double> / 180;
+        const std::array<double, 6> file{static_cast<double>(std::cos(turn)),
+                                         static_cast<double>(std::sin(turn)),
+                                         static_cast<double>(std::sin(turn)),
+                                         static_cast<double>(-std::cos(turn)),
+                                         500'000.5,
+                                         4'000'000.5};
+        std::string text;
+        for (const double number : file) {
+            std::array<char, 64> line{};
+            std::snprintf(line.data(), line.size(), "%.17g\n", number);
+            text += line.data();
+        }
+        const ScratchFolder folder;
+        const FileSpecifier image = folder.file("map.tif");
+        FormatCodecWorldCorrelation read(nullptr, &image, nullptr);
+        writeFile(folder.path("map.tiw"), text);
+        read.setImageSize(20'000, 20'000);
+        read.readSideFile();
+        ASSERT_TRUE(read.isValid());
+        const auto expected = exactCorners(file);
+        const auto corners = cornersRead(read);
+        for (std::size_t i = 0; i < corners.size(); ++i)
+            EXPECT_LT(std::hypot(corners[i][0] - expected[i][0], corners[i][1] - expected[i][1]), 1e-6L)
+                << "corner " << i;
+    }
 }
 
 TEST(WorldFile, AWrittenOneReadsBackAsItWasGiven) {
@@ -371,6 +436,8 @@ TEST_F(WorldFileWriting, RefusesValuesThatCouldNotBeReadBack) {
         EXPECT_TRUE(throws<FileIOException>(FileIOException::SideFile, [&] { write(); }));
         EXPECT_TRUE(folder.isEmpty());
     }
+    // Pixels large enough to be told apart so far out.
+    world.setPixelSize({1e7, 1e7});
     world.setOrigin({9e21, 0, 0});
     write();
     EXPECT_EQ(readFile(folder.path("map.tiw")).size(), 228U);

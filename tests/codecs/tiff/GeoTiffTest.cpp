@@ -81,6 +81,8 @@ TEST_F(GeoTiff, PlacesTheImageByItsOwnTransformation) {
     const std::pair<Tags, Place> cases[] = {
         {{tiePoint, scale}, {{500'000, 3'997'000}, {10, 30}}},
         {{matrix}, {{1300, 5000}, {2, 3}, std::numbers::pi / 2}},
+        // The transformation counts, not the scale and the tie point beside it.
+        {{tiePoint, scale, matrix}, {{1300, 5000}, {2, 3}, std::numbers::pi / 2}},
         {{{TIFFTAG_GEOTRANSMATRIX, storedAs(TIFF_FLOAT, matrixValues)}}, {{1300, 5000}, {2, 3}, std::numbers::pi / 2}},
         {{{TIFFTAG_GEOTRANSMATRIX, storedAs(TIFF_RATIONAL, matrixValues)}},
          {{1300, 5000}, {2, 3}, std::numbers::pi / 2}},
@@ -217,6 +219,7 @@ TEST_F(GeoTiff, DamagedTagsGiveNoCorrelationAndNoMessage) {
         {},
         {tiePoint},
         {tiePoint, doubles(TIFFTAG_GEOPIXELSCALE, {10})},
+        {tiePoint, doubles(TIFFTAG_GEOPIXELSCALE, {10, 30})},
         {tiePoint, doubles(TIFFTAG_GEOPIXELSCALE, {1e308, 1e308, 0})},
         {{TIFFTAG_GEOTIEPOINTS, {TIFF_UNDEFINED, Bytes(48)}}, scale},
         {tiePoint, scale, keys({1, 1, 0, 50, 3072, 0, 1, 32633})},
@@ -242,6 +245,27 @@ TEST_F(GeoTiff, IsReadFromAHostsHandleAsFromAFrame) {
         expectPlace(*own(createGeoTiffCorrelation(tiff.get())), tags.empty() ? std::nullopt : std::optional(place));
     }
     EXPECT_FALSE(own(createGeoTiffCorrelation(nullptr))->isValid());
+}
+
+TEST_F(GeoTiff, ReadsTagsOfEightByteIntegersOnEveryHandle) {
+    // UTM zone 33N, with pixels that are points, its keys and tie point stored as LONG8, which only a BigTIFF holds.
+    const std::vector<std::uint64_t> pointKeys{1, 1, 0, 3, 1024, 0, 1, 1, 1025, 0, 1, 2, 3072, 0, 1, 32633};
+    const Place place{{499'995, 3'997'015}, {10, 30}};
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian);
+        Handmade stored =
+            handmade({{TIFFTAG_GEOTIEPOINTS, {TIFF_LONG8, std::vector<std::uint64_t>{0, 0, 0, 500'000, 4'000'000, 0}}},
+                      scale,
+                      {TIFFTAG_GEOKEYDIRECTORY, {TIFF_LONG8, pointKeys}}});
+        stored.tags.insert_or_assign(TIFFTAG_STRIPOFFSETS, 16);
+        writeFile(path, stored.file(bigEndian, true));
+        expectPlace(*as<GeoTiffCorrelation>(open()->getPropertyById(PropertyId::Correlation)), place);
+        for (const auto openHandle : {&TIFFOpen, LIBGEOTIFF(XTIFFOpen)}) {
+            const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(openHandle(path.c_str(), "r"), TIFFClose);
+            ASSERT_TRUE(tiff);
+            expectPlace(*own(createGeoTiffCorrelation(tiff.get())), place);
+        }
+    }
 }
 
 TEST_F(GeoTiff, ComesBeforeTheSideFiles) {
