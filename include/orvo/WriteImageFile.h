@@ -23,7 +23,8 @@ public:
     /// The bits of a pixel in the file. May throw FormatCodecException.
     virtual void setFileBitsPerPixel(int bits) = 0;
     virtual void setPaletteSize(int entries) = 0;
-    /// As many R, G, B triplets as setPaletteSize() announced.
+    /// As many R, G, B triplets as setPaletteSize() announced. A JPEG frame takes and ignores the palette of a gray
+    /// frame, and refuses that of any other with FormatCodecException InvalidParameter, as setPaletteSize() does.
     virtual void setPalette(const unsigned char* rgb) = 0;
     /// Every property that the codec can write, at its default.
     virtual FormatCodecPropertySetIterator* getDefaultProperties() = 0;

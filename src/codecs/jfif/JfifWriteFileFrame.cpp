@@ -11,8 +11,11 @@ namespace {
 
 constexpr int maxCommentLength = 65530;
 
-[[noreturn]] void refusePalette() {
-    fail<FormatCodecException>("Invalid parameter", FormatCodecException::InvalidParameter);
+/// Throws FormatCodecException unless the frame is gray, whose palette a reader may report as its levels: a JPEG
+/// has no palette to write it into.
+void checkPaletteIgnorable(ColorKind colorKind) {
+    if (colorKind != ColorKind::Gray)
+        fail<FormatCodecException>("A JPEG has no palette", FormatCodecException::InvalidParameter);
 }
 
 bool isTaken(const FormatCodecPropertyInterface& property) {
@@ -38,11 +41,11 @@ void JfifWriteFileFrame::setDataModelKind(ColorKind colorKind) {
 }
 
 void JfifWriteFileFrame::setPaletteSize(int) {
-    refusePalette();
+    checkPaletteIgnorable(colorKind_);
 }
 
 void JfifWriteFileFrame::setPalette(const unsigned char*) {
-    refusePalette();
+    checkPaletteIgnorable(colorKind_);
 }
 
 FormatCodecPropertySetIterator* JfifWriteFileFrame::getDefaultProperties() {

@@ -26,6 +26,7 @@ public:
     void setDataModelKind(ColorKind colorKind) override;
     void setDataBitsPerPixel(int bits) override { checkBits(bits, false); }
     void setFileBitsPerPixel(int bits) override { checkBits(bits, true); }
+    /// A gray frame ignores the palette; any other refuses it.
     void setPaletteSize(int entries) override;
     void setPalette(const unsigned char* rgb) override;
     FormatCodecPropertySetIterator* getDefaultProperties() override;
