@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "codecs/BuiltInCodec.h"
+#include "codecs/CodecProperty.h"
 #include "codecs/bmp/BmpProperties.h"
 #include "core/Failures.h"
 
@@ -66,11 +67,11 @@ FormatCodecPropertySetIterator* BmpWriteFileFrame::getDefaultProperties() {
 }
 
 FormatCodecPropertyInterface* BmpWriteFileFrame::createPropertyByName(const StringBuffer& name) {
-    return BmpDensityProperty::isNamed(name) ? createProperty(PropertyId::Density) : nullptr;
+    return cloneOrNull(std::unique_ptr<FormatCodecPropertySetIterator>(getDefaultProperties())->findByName(name));
 }
 
 FormatCodecPropertyInterface* BmpWriteFileFrame::createProperty(PropertyId propertyId) {
-    return propertyId == PropertyId::Density ? new BmpDensityProperty(pixelsPerMeter_.x, pixelsPerMeter_.y) : nullptr;
+    return cloneOrNull(std::unique_ptr<FormatCodecPropertySetIterator>(getDefaultProperties())->findById(propertyId));
 }
 
 bool BmpWriteFileFrame::setProperty(const FormatCodecPropertyInterface* property) {

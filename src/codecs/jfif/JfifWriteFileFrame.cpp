@@ -52,8 +52,9 @@ FormatCodecPropertySetIterator* JfifWriteFileFrame::getDefaultProperties() {
     return newOrNull<JfifPropertySetIterator>(defaults_);
 }
 
+// Unlike a read frame, which offers its correlation by subject only, this finds every default by its name.
 FormatCodecPropertyInterface* JfifWriteFileFrame::createPropertyByName(const StringBuffer& name) {
-    return defaults_.cloneByName(name);
+    return cloneOrNull(defaults_.findByName(name));
 }
 
 FormatCodecPropertyInterface* JfifWriteFileFrame::createProperty(PropertyId propertyId) {

@@ -66,14 +66,14 @@ FormatCodecPropertySetIterator* PngWriteFileFrame::getDefaultProperties() {
 }
 
 FormatCodecPropertyInterface* PngWriteFileFrame::createPropertyByName(const StringBuffer& name) {
-    if (const auto id = findPngStandardId(name))
-        return id == PropertyId::Compression ? new PngCompression : createProperty(*id);
-    const auto index = findPngCustomIndex(name);
-    return index ? createCustomProperty(*index, kindColorType()) : nullptr;
+    if (const auto id = findPngStandardId(name)) return createProperty(*id);
+    if (const auto index = findPngCustomIndex(name)) return createCustomProperty(*index, kindColorType());
+    return cloneOrNull(correlations_.findByName(name));
 }
 
 FormatCodecPropertyInterface* PngWriteFileFrame::createProperty(PropertyId propertyId) {
     switch (propertyId) {
+        case PropertyId::Compression: return new PngCompression;
         case PropertyId::Density: return new PngDensity;
         case PropertyId::Transparency: return new PngTransparency(kindColorType());
         case PropertyId::Color: return new PngBackground;

@@ -51,13 +51,14 @@ void TiffWriteFileFrame::setPalette(const unsigned char* rgb) {
 }
 
 std::unique_ptr<TiffFormatCodecPropertySetIterator> TiffWriteFileFrame::defaults() const {
-    return buildTiffProperties(file_, TiffPropertyUse::WriteDefaults);
+    std::unique_ptr<TiffFormatCodecPropertySetIterator> set =
+        buildTiffProperties(file_, TiffPropertyUse::WriteDefaults);
+    correlations_->addValidTo(*set);
+    return set;
 }
 
 FormatCodecPropertySetIterator* TiffWriteFileFrame::getDefaultProperties() {
-    std::unique_ptr<TiffFormatCodecPropertySetIterator> set = defaults();
-    correlations_->addValidTo(*set);
-    return set.release();
+    return defaults().release();
 }
 
 FormatCodecPropertyInterface* TiffWriteFileFrame::createPropertyByName(const StringBuffer& name) {

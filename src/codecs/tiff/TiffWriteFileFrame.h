@@ -46,6 +46,7 @@ public:
     void writeSideFiles(SideFileWrite& sideFiles) const;
 
 private:
+    /// What getDefaultProperties() lists, which the lookups by name and by subject search.
     std::unique_ptr<TiffFormatCodecPropertySetIterator> defaults() const;
     bool describesAnImage() const;
     bool setWaitingTags();
