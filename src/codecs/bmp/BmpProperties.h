@@ -4,10 +4,12 @@
 #include <orvo/Geometry.h>
 #include <orvo/PropertySet.h>
 
+#include "codecs/CodecDensity.h"
+
 namespace Orvo {
 
 /// The density as the file holds it: whole pixels per metre, although its unit is always DensityUnit::PerCentimeter.
-class BmpDensityProperty final : public Cloneable<BmpDensityProperty, FormatCodecDensity> {
+class BmpDensityProperty final : public Cloneable<BmpDensityProperty, FormatCodecDensity>, public PerMeterDensity {
 public:
     BmpDensityProperty(int x, int y);
 

@@ -18,10 +18,10 @@ void checkPaletteIgnorable(ColorKind colorKind) {
         fail<FormatCodecException>("A JPEG has no palette", FormatCodecException::InvalidParameter);
 }
 
+/// Whether the frame keeps the property as it is: the codec's own, and correlations.
 bool isTaken(const FormatCodecPropertyInterface& property) {
-    const PropertyId id = property.getPropertyId();
-    return id == PropertyId::Compression || id == PropertyId::Density || id == PropertyId::Correlation ||
-           dynamic_cast<const JfifProperty*>(&property);
+    return dynamic_cast<const JfifCompression*>(&property) || dynamic_cast<const JfifDensity*>(&property) ||
+           property.getPropertyId() == PropertyId::Correlation || dynamic_cast<const JfifProperty*>(&property);
 }
 
 }  // namespace
@@ -62,6 +62,11 @@ FormatCodecPropertyInterface* JfifWriteFileFrame::createProperty(PropertyId prop
 }
 
 bool JfifWriteFileFrame::setProperty(const FormatCodecPropertyInterface* property) {
+    const auto* density = dynamic_cast<const FormatCodecDensity*>(property);
+    if (density && !dynamic_cast<const JfifDensity*>(density)) {
+        const std::optional<JfifDensity> taken = JfifDensity::takenFrom(*density);
+        return taken && properties_.addProperty(&*taken);
+    }
     if (!property || !isTaken(*property)) return false;
     properties_.addProperty(property);
     return true;

@@ -32,6 +32,7 @@ public:
     FormatCodecPropertySetIterator* getDefaultProperties() override;
     FormatCodecPropertyInterface* createPropertyByName(const StringBuffer& name) override;
     FormatCodecPropertyInterface* createProperty(PropertyId propertyId) override;
+    /// Takes the codec's own properties, correlations, and what the header can hold of another codec's density.
     bool setProperty(const FormatCodecPropertyInterface* property) override;
     void clearProperties() override { properties_.clear(); }
     bool isComplete() override { return colorKind_ != ColorKind::None && size_.x > 0 && size_.y > 0; }
