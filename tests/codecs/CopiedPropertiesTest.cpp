@@ -1,6 +1,9 @@
 #include <orvo/ColorModels.h>
 #include <tiffio.h>
 
+#include <cstring>
+#include <functional>
+
 #include "bmp/BmpFiles.h"
 #include "codecs/jfif/JfifFormatCodec.h"
 #include "codecs/png/PngFormatCodec.h"
@@ -14,7 +17,7 @@ namespace {
 
 constexpr Vector2i size{6, 4};
 
-/// Files of each format, made by its library or by hand, with a density of 300 by 200 dots an inch.
+/// A gray TIFF of that resolution, as libtiff writes it.
 void storeTiff(const std::string& path, float x, float y, int unit) {
     const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "w"), TIFFClose);
     TIFFSetField(tiff.get(), TIFFTAG_IMAGEWIDTH, size.x);
@@ -70,6 +73,7 @@ protected:
     std::unique_ptr<WriteImageFileInterface> writer;
     std::unique_ptr<WriteImageFileFrameInterface> frame;
 
+    /// Files of each format, made by its library or by hand, with a density of 300 by 200 dots an inch.
     const Source sources[4] = {
         {"TIFF", tiff, [](const std::string& path) { storeTiff(path, 300, 200, RESUNIT_INCH); }},
         {"PNG", png,
@@ -114,6 +118,29 @@ std::optional<std::tuple<int, int, int>> densityOfJpeg(const Bytes& file) {
     return std::tuple(int(jpeg.density_unit), int(jpeg.X_density), int(jpeg.Y_density));
 }
 
+/// The pixels per metre of a BMP's header.
+std::pair<std::int32_t, std::int32_t> densityOfBmp(const Bytes& file) {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::memcpy(&x, &file.at(38), 4);
+    std::memcpy(&y, &file.at(42), 4);
+    return {x, y};
+}
+
+/// The resolution of a TIFF's first directory as libtiff reads it, in dots an inch.
+std::optional<std::pair<double, double>> dotsPerInchOfTiff(const std::string& path) {
+    const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "r"), TIFFClose);
+    float x = 0;
+    float y = 0;
+    std::uint16_t unit = 0;
+    if (!tiff || !TIFFGetField(tiff.get(), TIFFTAG_XRESOLUTION, &x) ||
+        !TIFFGetField(tiff.get(), TIFFTAG_YRESOLUTION, &y))
+        return std::nullopt;
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_RESOLUTIONUNIT, &unit);
+    const double factor = unit == RESUNIT_CENTIMETER ? 2.54 : unit == RESUNIT_INCH ? 1 : 0;
+    return std::pair(x * factor, y * factor);
+}
+
 TEST_F(CopiedProperties, ADensityFromAnyCodecIsWrittenInTheTargetsUnit) {
     for (const Source& source : sources) {
         SCOPED_TRACE(source.name);
@@ -129,6 +156,20 @@ TEST_F(CopiedProperties, ADensityFromAnyCodecIsWrittenInTheTargetsUnit) {
         startFrame(jpeg, "copy.jpg");
         EXPECT_TRUE(frame->setProperty(density.get()));
         EXPECT_EQ(densityOfJpeg(write("copy.jpg")), std::tuple(1, 300, 200));
+
+        startFrame(bmp, name + ".bmp");
+        EXPECT_TRUE(frame->setProperty(density.get()));
+        EXPECT_EQ(densityOfBmp(write(name + ".bmp")), std::pair(11811, 7874));
+
+        // A TIFF frame answers false for what it writes at once.
+        startFrame(tiff, name + ".tif");
+        frame->setProperty(density.get());
+        write(name + ".tif");
+        writer.reset();
+        const auto dotsPerInch = dotsPerInchOfTiff(folder.path(name + ".tif"));
+        ASSERT_TRUE(dotsPerInch);
+        EXPECT_NEAR(dotsPerInch->first, 300, 0.01);
+        EXPECT_NEAR(dotsPerInch->second, 200, 0.01);
     }
 }
 
@@ -136,26 +177,27 @@ TEST_F(CopiedProperties, WhatAFrameCannotHoldIsRefused) {
     storeTiff(folder.path("dense.tif"), 70'000, 200, RESUNIT_INCH);
     storeTiff(folder.path("plain.tif"), 300, 200, RESUNIT_INCH);
     storeTiff(folder.path("sparse.tif"), 0.02F, 200, RESUNIT_INCH);  // less than a pixel a metre
+    storeTiff(folder.path("aspect.tif"), 1, 2, RESUNIT_NONE);
     // A BMP without a density says 0 pixels a metre.
     HandMadeBmp unknown{.size = size, .bits = 8, .colorsUsed = 256};
     unknown.palette = grayPalette(256);
     unknown.rows = Bytes(std::size_t{8} * size.y);
     writeFile(folder.path("plain.bmp"), unknown.bytes());
     const auto dense = propertyOf(tiff, folder.file("dense.tif"), PropertyId::Density);
-    const auto density = propertyOf(tiff, folder.file("plain.tif"), PropertyId::Density);
     const auto sparse = propertyOf(tiff, folder.file("sparse.tif"), PropertyId::Density);
+    const auto aspect = propertyOf(tiff, folder.file("aspect.tif"), PropertyId::Density);
     const auto none = propertyOf(bmp, folder.file("plain.bmp"), PropertyId::Density);
     const auto tiffCompression = propertyOf(tiff, folder.file("plain.tif"), PropertyId::Compression);
     startFrame(jpeg, "a.jpg");
     const auto quality = own(frame->createProperty(PropertyId::Compression));
     startFrame(png, "a.png");
     const auto pngCompression = own(frame->createProperty(PropertyId::Compression));
-    ASSERT_TRUE(dense && density && sparse && none && tiffCompression && quality && pngCompression);
+    ASSERT_TRUE(dense && sparse && aspect && none && tiffCompression && quality && pngCompression);
 
     const std::tuple<const char*, ImageFormatCodec&, std::vector<const FormatCodecPropertyInterface*>> cases[] = {
         {"a.png", png, {tiffCompression.get(), quality.get(), sparse.get(), none.get()}},
         {"a.jpg", jpeg, {tiffCompression.get(), pngCompression.get(), dense.get(), none.get()}},
-        {"a.bmp", bmp, {density.get()}}};
+        {"a.bmp", bmp, {aspect.get(), tiffCompression.get()}}};
     for (const auto& [file, codec, refused] : cases) {
         SCOPED_TRACE(file);
         startFrame(codec, file);

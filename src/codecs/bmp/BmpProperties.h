@@ -14,6 +14,9 @@ public:
     BmpDensityProperty(int x, int y);
 
     static bool isNamed(const StringBuffer& name);
+    /// The pixels per metre, rounded, of another codec's density; nothing for an aspect, or where the header cannot
+    /// hold them.
+    static std::optional<Vector2i> pixelsPerMeterOf(const FormatCodecDensity& given);
 
     bool setDensity(const double& x, const double& y) override;
     bool setUnit(DensityUnit unit) override { return unit == DensityUnit::PerCentimeter; }

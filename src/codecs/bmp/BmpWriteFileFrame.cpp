@@ -79,6 +79,11 @@ bool BmpWriteFileFrame::setProperty(const FormatCodecPropertyInterface* property
         pixelsPerMeter_ = density->pixelsPerMeter();
         return true;
     }
+    if (const auto* density = dynamic_cast<const FormatCodecDensity*>(property)) {
+        const std::optional<Vector2i> taken = BmpDensityProperty::pixelsPerMeterOf(*density);
+        if (taken) pixelsPerMeter_ = *taken;
+        return taken.has_value();
+    }
     const auto* correlation = dynamic_cast<const FormatCodecCorrelation*>(property);
     if (!correlation || !correlation->isValid()) return false;
     correlations_.addProperty(correlation);

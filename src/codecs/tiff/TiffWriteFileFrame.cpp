@@ -78,9 +78,15 @@ bool TiffWriteFileFrame::setProperty(const FormatCodecPropertyInterface* propert
         photometric_.emplace(*photometric);
     else if (const auto* own = dynamic_cast<const TiffProperty*>(property))
         own->applyToTiff(file_.handle());
+    else if (const auto* density = dynamic_cast<const FormatCodecDensity*>(property))
+        applyForeignDensity(*density);
 
     const auto* correlation = dynamic_cast<const FormatCodecCorrelation*>(property);
     return correlation && correlation->isValid() && keptCorrelations_.addProperty(correlation);
+}
+
+void TiffWriteFileFrame::applyForeignDensity(const FormatCodecDensity& density) {
+    if (const std::optional<TiffDensity> taken = TiffDensity::takenFrom(density)) taken->applyToTiff(file_.handle());
 }
 
 std::optional<TiffDirectoryPlace> TiffWriteFileFrame::append(os::File& target, std::int64_t end,
