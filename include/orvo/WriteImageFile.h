@@ -33,7 +33,8 @@ public:
     /// A default property on that subject, or null.
     virtual FormatCodecPropertyInterface* createProperty(PropertyId propertyId) = 0;
     /// Keeps a copy of the property, or answers false when the codec does not take it. A TIFF frame applies its own
-    /// properties at once instead of keeping them, and answers false for those too.
+    /// properties at once instead of keeping them, and answers false for those too. A PNG frame throws
+    /// FormatCodecException InvalidParameter for a transparency whose entry count its kind cannot have.
     virtual bool setProperty(const FormatCodecPropertyInterface* property) = 0;
     /// Forgets the properties kept so far.
     virtual void clearProperties() = 0;

@@ -467,15 +467,16 @@ TEST(PngWrite, AHostsTransparencyIsTakenForWhatItHoldsAndACountItCannotHaveIsRef
         EXPECT_TRUE(draft.frame->setProperty(&given));
         EXPECT_EQ(transparencyOf(draft.write(indices)), (KeyOrAlphas{Bytes(alphas.begin(), alphas.begin() + 16), {}}));
     }
-    for (const TransparencyKind kind : {TransparencyKind::PaletteAlpha, TransparencyKind::KeyColors}) {
-        for (const int count : {-1, 257, 1 << 30}) {
-            if (kind == TransparencyKind::KeyColors && count == 257) continue;
-            SCOPED_TRACE(testing::PrintToString(std::pair(int(kind), count)));
-            Draft draft(kind == TransparencyKind::KeyColors ? ColorKind::Rgb : ColorKind::Palette, 32, 24);
-            MiscountedTransparency given(kind, count);
-            EXPECT_TRUE(throws<FormatCodecException>(FormatCodecException::InvalidParameter,
-                                                     [&] { draft.frame->setProperty(&given); }));
-        }
+    using enum TransparencyKind;
+    const std::pair<TransparencyKind, int> impossible[] = {
+        {PaletteAlpha, -1}, {PaletteAlpha, 257}, {PaletteAlpha, 1 << 30}, {KeyColors, -1}, {KeyColors, 1 << 30}};
+    for (const auto& [kind, count] : impossible) {
+        SCOPED_TRACE(testing::PrintToString(std::pair(int(kind), count)));
+        const bool keys = kind == KeyColors;
+        Draft draft(keys ? ColorKind::Rgb : ColorKind::Palette, keys ? 32 : 8, keys ? 24 : 8);
+        MiscountedTransparency given(kind, count);
+        EXPECT_TRUE(throws<FormatCodecException>(FormatCodecException::InvalidParameter,
+                                                 [&] { draft.frame->setProperty(&given); }));
     }
 }
 
