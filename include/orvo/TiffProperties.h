@@ -76,7 +76,8 @@ enum class TiffFieldType : int {
 
 /// A tag that the codec does not interpret. Where the writer sets a tag of the same number too, the later of the two
 /// is written, but a tag that says how the pixels are stored is always the writer's own: the codec's writer writes
-/// none of those that a host gives, and applyToTiff() answers false for them.
+/// none of those that a host gives, and applyToTiff() answers false for them. Nor does it write, into any handle, a
+/// tag whose value is the offset of a directory (SubIFDs, Exif, GPS and the like), which the copy would not have.
 class ORVO_API TiffPrivateTag final : public Cloneable<TiffPrivateTag, FormatCodecPropertyInterface>,
                                       public TiffProperty {
 public:

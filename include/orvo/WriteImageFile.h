@@ -23,7 +23,8 @@ public:
     /// The bits of a pixel in the file. May throw FormatCodecException.
     virtual void setFileBitsPerPixel(int bits) = 0;
     virtual void setPaletteSize(int entries) = 0;
-    /// As many R, G, B triplets as setPaletteSize() announced.
+    /// As many R, G, B triplets as setPaletteSize() announced. A JPEG frame takes and ignores the palette of a gray
+    /// frame, and refuses that of any other with FormatCodecException InvalidParameter, as setPaletteSize() does.
     virtual void setPalette(const unsigned char* rgb) = 0;
     /// Every property that the codec can write, at its default.
     virtual FormatCodecPropertySetIterator* getDefaultProperties() = 0;
@@ -32,7 +33,8 @@ public:
     /// A default property on that subject, or null.
     virtual FormatCodecPropertyInterface* createProperty(PropertyId propertyId) = 0;
     /// Keeps a copy of the property, or answers false when the codec does not take it. A TIFF frame applies its own
-    /// properties at once instead of keeping them, and answers false for those too.
+    /// properties at once instead of keeping them, and answers false for those too. A PNG frame throws
+    /// FormatCodecException InvalidParameter for a transparency whose entry count its kind cannot have.
     virtual bool setProperty(const FormatCodecPropertyInterface* property) = 0;
     /// Forgets the properties kept so far.
     virtual void clearProperties() = 0;

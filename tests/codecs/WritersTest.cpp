@@ -194,6 +194,38 @@ TEST(Writers, RowsTooShortForTheFrameAreNamedAsSuch) {
     }
 }
 
+TEST(Writers, EveryDefaultPropertyIsFoundByItsNameAndByItsSubject) {
+    PngFormatCodec png;
+    JfifFormatCodec jpeg;
+    BmpFormatCodec bmp;
+    TiffFormatCodec tiff;
+    for (const Writer& target :
+         {Writer{png, "a.png"}, Writer{jpeg, "a.jpg"}, Writer{bmp, "a.bmp"}, Writer{tiff, "a.tif"}}) {
+        for (const ColorKind kind : {ColorKind::Rgb, ColorKind::Palette, ColorKind::Gray, ColorKind::Bitonal}) {
+            SCOPED_TRACE(testing::PrintToString(std::tuple(std::string(target.name), int(kind))));
+            const ScratchFolder folder;
+            const auto writer = own(target.codec.createWriteFile());
+            ASSERT_TRUE(writer->setFile(folder.file(target.name)));
+            const auto frame = own(writer->createFrame());
+            frame->setDimensions(5, 9);
+            frame->setDataModelKind(kind);
+            const auto defaults = own(frame->getDefaultProperties());
+            EXPECT_TRUE(defaults->findById(PropertyId::Correlation));
+            for (const auto& property : defaults->items()) {
+                SCOPED_TRACE(property->getName().text());
+                const auto& expected = *property;
+                const auto byName = own(frame->createPropertyByName(property->getName()));
+                EXPECT_TRUE(byName && typeid(*byName) == typeid(expected)) << "by name";
+                // Codec-specific properties share their subject, and are known by name alone.
+                if (property->getPropertyId() == PropertyId::CodecSpecific) continue;
+                const auto& first = *defaults->findById(property->getPropertyId());
+                const auto bySubject = own(frame->createProperty(property->getPropertyId()));
+                EXPECT_TRUE(bySubject && typeid(*bySubject) == typeid(first)) << "by subject";
+            }
+        }
+    }
+}
+
 TEST(Writers, ABmpSaysWhyItCannotBeWritten) {
     BmpFormatCodec bmp;
     const ScratchFolder folder;

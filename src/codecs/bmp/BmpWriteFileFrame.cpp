@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "codecs/BuiltInCodec.h"
+#include "codecs/CodecProperty.h"
 #include "codecs/bmp/BmpProperties.h"
 #include "core/Failures.h"
 
@@ -66,17 +67,22 @@ FormatCodecPropertySetIterator* BmpWriteFileFrame::getDefaultProperties() {
 }
 
 FormatCodecPropertyInterface* BmpWriteFileFrame::createPropertyByName(const StringBuffer& name) {
-    return BmpDensityProperty::isNamed(name) ? createProperty(PropertyId::Density) : nullptr;
+    return cloneOrNull(std::unique_ptr<FormatCodecPropertySetIterator>(getDefaultProperties())->findByName(name));
 }
 
 FormatCodecPropertyInterface* BmpWriteFileFrame::createProperty(PropertyId propertyId) {
-    return propertyId == PropertyId::Density ? new BmpDensityProperty(pixelsPerMeter_.x, pixelsPerMeter_.y) : nullptr;
+    return cloneOrNull(std::unique_ptr<FormatCodecPropertySetIterator>(getDefaultProperties())->findById(propertyId));
 }
 
 bool BmpWriteFileFrame::setProperty(const FormatCodecPropertyInterface* property) {
     if (const auto* density = dynamic_cast<const BmpDensityProperty*>(property)) {
         pixelsPerMeter_ = density->pixelsPerMeter();
         return true;
+    }
+    if (const auto* density = dynamic_cast<const FormatCodecDensity*>(property)) {
+        const std::optional<Vector2i> taken = BmpDensityProperty::pixelsPerMeterOf(*density);
+        if (taken) pixelsPerMeter_ = *taken;
+        return taken.has_value();
     }
     const auto* correlation = dynamic_cast<const FormatCodecCorrelation*>(property);
     if (!correlation || !correlation->isValid()) return false;

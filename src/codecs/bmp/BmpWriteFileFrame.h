@@ -25,6 +25,7 @@ public:
     void setPaletteSize(int entries) override;
     void setPalette(const unsigned char* rgb) override;
     FormatCodecPropertySetIterator* getDefaultProperties() override;
+    /// These two copy the first of the default properties of that name, or on that subject.
     FormatCodecPropertyInterface* createPropertyByName(const StringBuffer& name) override;
     FormatCodecPropertyInterface* createProperty(PropertyId propertyId) override;
     bool setProperty(const FormatCodecPropertyInterface* property) override;

@@ -38,6 +38,9 @@ public:
     JfifDensity() : CodecDensity(JfifText::density, 1.0, 1.0, DensityUnit::None) {}
 
     static bool holds(const Vector2d& density, DensityUnit unit);
+    /// Another codec's density, in whole numbers: per centimetre where it has those, else per inch, rounded; or
+    /// nothing where the header cannot hold it, as an aspect that is not whole.
+    static std::optional<JfifDensity> takenFrom(const FormatCodecDensity& given);
 
     int getUnitOptions() const override { return 1; }
 

@@ -11,14 +11,17 @@ namespace {
 
 constexpr int maxCommentLength = 65530;
 
-[[noreturn]] void refusePalette() {
-    fail<FormatCodecException>("Invalid parameter", FormatCodecException::InvalidParameter);
+/// Throws FormatCodecException unless the frame is gray, whose palette a reader may report as its levels: a JPEG
+/// has no palette to write it into.
+void checkPaletteIgnorable(ColorKind colorKind) {
+    if (colorKind != ColorKind::Gray)
+        fail<FormatCodecException>("A JPEG has no palette", FormatCodecException::InvalidParameter);
 }
 
+/// Whether the frame keeps the property as it is: the codec's own, and correlations.
 bool isTaken(const FormatCodecPropertyInterface& property) {
-    const PropertyId id = property.getPropertyId();
-    return id == PropertyId::Compression || id == PropertyId::Density || id == PropertyId::Correlation ||
-           dynamic_cast<const JfifProperty*>(&property);
+    return dynamic_cast<const JfifCompression*>(&property) || dynamic_cast<const JfifDensity*>(&property) ||
+           property.getPropertyId() == PropertyId::Correlation || dynamic_cast<const JfifProperty*>(&property);
 }
 
 }  // namespace
@@ -38,19 +41,20 @@ void JfifWriteFileFrame::setDataModelKind(ColorKind colorKind) {
 }
 
 void JfifWriteFileFrame::setPaletteSize(int) {
-    refusePalette();
+    checkPaletteIgnorable(colorKind_);
 }
 
 void JfifWriteFileFrame::setPalette(const unsigned char*) {
-    refusePalette();
+    checkPaletteIgnorable(colorKind_);
 }
 
 FormatCodecPropertySetIterator* JfifWriteFileFrame::getDefaultProperties() {
     return newOrNull<JfifPropertySetIterator>(defaults_);
 }
 
+// Unlike a read frame, which offers its correlation by subject only, this finds every default by its name.
 FormatCodecPropertyInterface* JfifWriteFileFrame::createPropertyByName(const StringBuffer& name) {
-    return defaults_.cloneByName(name);
+    return cloneOrNull(defaults_.findByName(name));
 }
 
 FormatCodecPropertyInterface* JfifWriteFileFrame::createProperty(PropertyId propertyId) {
@@ -58,6 +62,11 @@ FormatCodecPropertyInterface* JfifWriteFileFrame::createProperty(PropertyId prop
 }
 
 bool JfifWriteFileFrame::setProperty(const FormatCodecPropertyInterface* property) {
+    const auto* density = dynamic_cast<const FormatCodecDensity*>(property);
+    if (density && !dynamic_cast<const JfifDensity*>(density)) {
+        const std::optional<JfifDensity> taken = JfifDensity::takenFrom(*density);
+        return taken && properties_.addProperty(&*taken);
+    }
     if (!property || !isTaken(*property)) return false;
     properties_.addProperty(property);
     return true;

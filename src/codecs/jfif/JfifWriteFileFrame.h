@@ -26,11 +26,13 @@ public:
     void setDataModelKind(ColorKind colorKind) override;
     void setDataBitsPerPixel(int bits) override { checkBits(bits, false); }
     void setFileBitsPerPixel(int bits) override { checkBits(bits, true); }
+    /// A gray frame ignores the palette; any other refuses it.
     void setPaletteSize(int entries) override;
     void setPalette(const unsigned char* rgb) override;
     FormatCodecPropertySetIterator* getDefaultProperties() override;
     FormatCodecPropertyInterface* createPropertyByName(const StringBuffer& name) override;
     FormatCodecPropertyInterface* createProperty(PropertyId propertyId) override;
+    /// Takes the codec's own properties, correlations, and what the header can hold of another codec's density.
     bool setProperty(const FormatCodecPropertyInterface* property) override;
     void clearProperties() override { properties_.clear(); }
     bool isComplete() override { return colorKind_ != ColorKind::None && size_.x > 0 && size_.y > 0; }

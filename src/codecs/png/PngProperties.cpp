@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "codecs/png/PngSamples.h"
 #include "codecs/png/PngTexts.h"
 
 namespace Orvo {
@@ -29,8 +28,8 @@ png_color_16 colorOf(png_byte red, png_byte green, png_byte blue) {
     return {.index = 0, .red = red, .green = green, .blue = blue, .gray = 0};
 }
 
-png_color_16 grayOf(png_byte level, int bitDepth) {
-    return {.index = 0, .red = 0, .green = 0, .blue = 0, .gray = storedGray(level, bitDepth)};
+png_color_16 grayOf(png_uint_16 sample) {
+    return {.index = 0, .red = 0, .green = 0, .blue = 0, .gray = sample};
 }
 
 /// What an aspect ratio is multiplied by for the pHYs chunk: a power of 10 that gives its smaller term four digits, so
@@ -63,13 +62,15 @@ png_uint_32 storedDensity(double density, DensityUnit unit, double aspectFactor)
 
 PixelValue backgroundOf(const PngDecoder& file, const png_color_16& color) {
     switch (file.colorType()) {
-        case PNG_COLOR_TYPE_GRAY: {
+        case PNG_COLOR_TYPE_GRAY:
+        case PNG_COLOR_TYPE_GRAY_ALPHA: {
             const std::uint8_t level = deliveredColor(file, color).r;
             if (file.colorKind() == ColorKind::Rgb)
                 return PixelValue::of(ValueType::Rgba, RgbaEntry{level, level, level, 0});
             return PixelValue::of(file.bitDepth() == 1 ? ValueType::BitonalIndex : ValueType::GrayLevel, level);
         }
-        case PNG_COLOR_TYPE_RGB: return PixelValue::of(ValueType::Rgba, deliveredColor(file, color));
+        case PNG_COLOR_TYPE_RGB:
+        case PNG_COLOR_TYPE_RGB_ALPHA: return PixelValue::of(ValueType::Rgba, deliveredColor(file, color));
         case PNG_COLOR_TYPE_PALETTE: return PixelValue::of(ValueType::PaletteIndex, color.index);
         default: return PixelValue();
     }
@@ -105,31 +106,77 @@ PngTransparency::PngTransparency(const PngDecoder& file)
     }
 }
 
-bool PngTransparency::suits(const FormatCodecTransparency& transparency, int colorType) {
-    const TransparencyKind kind = transparency.getTransparencyKind();
+bool PngTransparency::suits(TransparencyKind kind, int colorType) {
     return kind == transparencyKindOf(colorType) ||
            (kind == TransparencyKind::AlphaChannel && colorType == PNG_COLOR_TYPE_RGB);
 }
 
-bool PngTransparency::applyToPng(const FormatCodecTransparency& transparency, png_structp png, png_infop info,
-                                 int paletteEntries) {
-    const int colorType = png_get_color_type(png, info);
-    const TransparencyKind kind = transparency.getTransparencyKind();
-    const int entries = transparency.getEntryCount();
-    if (entries == 0 || kind != transparencyKindOf(colorType)) return false;
+std::optional<PngTransparency> PngTransparency::takenFrom(const FormatCodecTransparency& given, int colorType,
+                                                          const PngGraySamples& samples) {
+    // A key for every colour there is.
+    constexpr int mostKeys = 1 << 24;
+    const TransparencyKind kind = given.getTransparencyKind();
+    const int count = given.getEntryCount();
+    const bool keys = kind == TransparencyKind::KeyColors;
+    if (count < 0 || count > (keys ? mostKeys : alphaTableSize))
+        fail<FormatCodecException>("Invalid transparency entry count", FormatCodecException::InvalidParameter);
+    if (!suits(kind, colorType)) return std::nullopt;
 
-    // The alpha table, or the triplets of the keys. Only the getter of the transparency's kind copies anything.
-    std::vector<png_byte> bytes(entries * (kind == TransparencyKind::KeyColors ? 3 : 1));
-    transparency.getKeyColorTriplets(bytes.data());
-    transparency.getPaletteAlphaTable(bytes.data());
-    transparency.getGrayAlphaTable(bytes.data());
+    PngTransparency taken(kind == TransparencyKind::AlphaChannel ? PNG_COLOR_TYPE_RGB_ALPHA : colorType);
+    // Sized by what is copied, whatever the count says; a table that was never set stays opaque.
+    std::array<png_byte, alphaTableSize> alphas;
+    alphas.fill(255);
+    switch (kind) {
+        case TransparencyKind::AlphaChannel: return taken;
+        case TransparencyKind::KeyColors: {
+            std::array<png_byte, 3> key{};
+            if (count > 1) return std::nullopt;
+            if (count == 1 && given.getKeyColorTriplets(key.data())) taken.setKeyColors(1, key.data());
+            return taken;
+        }
+        case TransparencyKind::PaletteAlpha:
+            given.getPaletteAlphaTable(alphas.data());
+            if (std::ranges::any_of(alphas, [](png_byte alpha) { return alpha != 255; }))
+                taken.setPaletteAlphaTable(alphas.data());
+            return taken;
+        case TransparencyKind::GrayAlpha: {
+            given.getGrayAlphaTable(alphas.data());
+            // Of a bitonal image, only the two bits have alphas.
+            const int values = samples.bitonal ? 2 : alphaTableSize;
+            std::optional<png_uint_16> key;
+            for (int value = 0; value < values; ++value) {
+                if (alphas[value] == 255) continue;
+                const png_uint_16 sample = samples.of(static_cast<std::uint8_t>(value));
+                if (alphas[value] != 0 || (key && *key != sample)) return std::nullopt;
+                key = sample;
+            }
+            std::fill(alphas.begin() + values, alphas.end(), 255);
+            taken.setGrayAlphaTable(alphas.data());
+            return taken;
+        }
+    }
+    return std::nullopt;
+}
+
+bool PngTransparency::applyToPng(png_structp png, png_infop info, int paletteEntries,
+                                 const PngGraySamples& samples) const {
+    const int colorType = png_get_color_type(png, info);
+    const TransparencyKind kind = getTransparencyKind();
+    if (getEntryCount() == 0 || kind != transparencyKindOf(colorType)) return false;
+
+    std::array<png_byte, alphaTableSize> alphas;
+    alphas.fill(255);
     if (colorType == PNG_COLOR_TYPE_PALETTE) {
-        png_set_tRNS(png, info, bytes.data(), paletteEntries, nullptr);
+        getPaletteAlphaTable(alphas.data());
+        png_set_tRNS(png, info, alphas.data(), paletteEntries, nullptr);
     } else if (colorType == PNG_COLOR_TYPE_RGB) {
-        const png_color_16 key = colorOf(bytes[0], bytes[1], bytes[2]);
-        png_set_tRNS(png, info, nullptr, 1, &key);
-    } else if (const auto level = std::ranges::find(bytes, 0) - bytes.begin(); level < entries) {
-        const png_color_16 key = grayOf(level, png_get_bit_depth(png, info));
+        std::array<png_byte, 3> key{};
+        getKeyColorTriplets(key.data());
+        const png_color_16 color = colorOf(key[0], key[1], key[2]);
+        png_set_tRNS(png, info, nullptr, 1, &color);
+    } else if (getGrayAlphaTable(alphas.data()); std::ranges::find(alphas, 0) != alphas.end()) {
+        const auto level = static_cast<std::uint8_t>(std::ranges::find(alphas, 0) - alphas.begin());
+        const png_color_16 key = grayOf(samples.of(level));
         png_set_tRNS(png, info, nullptr, 1, &key);
     }
     return false;
@@ -158,6 +205,15 @@ bool PngDensity::holds(const Vector2d& density, DensityUnit unit) {
     return isKnown(unit) && fits(density.x) && fits(density.y);
 }
 
+std::optional<PngDensity> PngDensity::takenFrom(const FormatCodecDensity& given) {
+    const std::optional<DensityValues> values = densityOf(given);
+    if (!values || !holds(values->density, values->unit)) return std::nullopt;
+    PngDensity taken;
+    taken.storeUnit(values->unit);
+    taken.storeDensity(values->density.x, values->density.y);
+    return taken;
+}
+
 bool PngDensity::applyToPng(png_structp png, png_infop info) const {
     // A file's values beyond the chunk are cut to fit.
     const Vector2d values = density();
@@ -177,19 +233,39 @@ PngBackground::PngBackground(const PngDecoder& file) : PngBackground() {
         setColor(backgroundOf(file, *color), ColorUsage::Background);
 }
 
+std::optional<PngBackground> PngBackground::takenFrom(const FormatCodecColorProperty& given, int colorType) {
+    const PixelValue color = given.getColor();
+    if (given.getColorUsage() != ColorUsage::Background) return std::nullopt;
+    // The colour of a background that was never set.
+    if (color.valueType == PixelValue().valueType) return PngBackground();
+    if (!fits(color.valueType, colorType)) return std::nullopt;
+    PngBackground taken;
+    taken.setColor(color, ColorUsage::Background);
+    return taken;
+}
+
+bool PngBackground::fits(ValueType type, int colorType) {
+    switch (colorType) {
+        case PNG_COLOR_TYPE_PALETTE: return type == ValueType::PaletteIndex;
+        case PNG_COLOR_TYPE_RGB:
+        case PNG_COLOR_TYPE_RGB_ALPHA: return type == ValueType::Rgba;
+        case PNG_COLOR_TYPE_GRAY: return type == ValueType::BitonalIndex || type == ValueType::GrayLevel;
+        default: return false;
+    }
+}
+
 bool PngBackground::applyToPng(png_structp png, png_infop info) const {
     const int colorType = png_get_color_type(png, info);
     const ValueType type = getColor().valueType;
+    if (!fits(type, colorType)) return false;
     const auto value = getColor().as<RgbaEntry>();
     png_color_16 color{};
-    if (colorType == PNG_COLOR_TYPE_PALETTE && type == ValueType::PaletteIndex)
+    if (colorType == PNG_COLOR_TYPE_PALETTE)
         color.index = value.r;
-    else if (colorType == PNG_COLOR_TYPE_RGB && type == ValueType::Rgba)
+    else if (type == ValueType::Rgba)
         color = colorOf(value.r, value.g, value.b);
-    else if (colorType == PNG_COLOR_TYPE_GRAY && (type == ValueType::BitonalIndex || type == ValueType::GrayLevel))
-        color = grayOf(value.r, png_get_bit_depth(png, info));
     else
-        return false;
+        color = grayOf(PngGraySamples{png_get_bit_depth(png, info), type == ValueType::BitonalIndex}.of(value.r));
     png_set_bKGD(png, info, &color);
     return true;
 }

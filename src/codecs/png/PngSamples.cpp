@@ -30,8 +30,10 @@ private:
 /// The pixel as the start of a row of the file. Bits of a sample beyond the depth do not count.
 std::vector<std::uint8_t> storedPixel(const PngDecoder& file, const png_color_16& color) {
     const int depth = file.bitDepth();
-    const auto samples = file.colorType() == PNG_COLOR_TYPE_RGB ? std::vector{color.red, color.green, color.blue}
-                                                                : std::vector{color.gray};
+    auto samples = file.colorType() & PNG_COLOR_MASK_COLOR ? std::vector{color.red, color.green, color.blue}
+                                                           : std::vector{color.gray};
+    // An opaque alpha, which the delivered colour does not show.
+    if (file.colorType() & PNG_COLOR_MASK_ALPHA) samples.push_back((1 << depth) - 1);
     std::vector<std::uint8_t> row;
     for (const png_uint_16 sample : samples) {
         if (depth == 16) row.push_back(sample >> 8);
@@ -63,14 +65,9 @@ RgbaEntry deliveredColor(const PngDecoder& file, const png_color_16& color) {
     PngDecoder decoder(stream);
     decoder.readHeader();
     decoder.startRows();
-    std::array<std::uint8_t, 3> pixel{};
+    std::array<std::uint8_t, 4> pixel{};
     decoder.readRow(pixel.data());
     return {pixel[0], pixel[1], pixel[2], 0};
-}
-
-png_uint_16 storedGray(std::uint8_t level, int bitDepth) {
-    const int step = 255 / ((1 << bitDepth) - 1);
-    return level % step == 0 ? level / step : level;
 }
 
 }  // namespace Orvo

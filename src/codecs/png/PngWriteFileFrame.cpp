@@ -66,14 +66,14 @@ FormatCodecPropertySetIterator* PngWriteFileFrame::getDefaultProperties() {
 }
 
 FormatCodecPropertyInterface* PngWriteFileFrame::createPropertyByName(const StringBuffer& name) {
-    if (const auto id = findPngStandardId(name))
-        return id == PropertyId::Compression ? new PngCompression : createProperty(*id);
-    const auto index = findPngCustomIndex(name);
-    return index ? createCustomProperty(*index, kindColorType()) : nullptr;
+    if (const auto id = findPngStandardId(name)) return createProperty(*id);
+    if (const auto index = findPngCustomIndex(name)) return createCustomProperty(*index, kindColorType());
+    return cloneOrNull(correlations_.findByName(name));
 }
 
 FormatCodecPropertyInterface* PngWriteFileFrame::createProperty(PropertyId propertyId) {
     switch (propertyId) {
+        case PropertyId::Compression: return new PngCompression;
         case PropertyId::Density: return new PngDensity;
         case PropertyId::Transparency: return new PngTransparency(kindColorType());
         case PropertyId::Color: return new PngBackground;
@@ -83,22 +83,42 @@ FormatCodecPropertyInterface* PngWriteFileFrame::createProperty(PropertyId prope
 }
 
 bool PngWriteFileFrame::setProperty(const FormatCodecPropertyInterface* property) {
-    if (!property || !accepts(*property)) return false;
-    properties_.add(*property);
-    return true;
+    const std::unique_ptr<FormatCodecPropertyInterface> kept = property ? keptCopyOf(*property) : nullptr;
+    if (kept) properties_.add(*kept);
+    return kept != nullptr;
 }
 
-bool PngWriteFileFrame::accepts(const FormatCodecPropertyInterface& property) const {
+// Any transparency, density or background is written, so the frame takes what the file can hold of them in a
+// property of its own, which it writes as it took it.
+std::unique_ptr<FormatCodecPropertyInterface> PngWriteFileFrame::keptCopyOf(
+    const FormatCodecPropertyInterface& property) const {
+    using Kept = std::unique_ptr<FormatCodecPropertyInterface>;
+    const auto copyOf = [](const auto& taken) { return taken ? Kept(taken->clone()) : nullptr; };
+    const auto clone = [&] { return Kept(property.clone()); };
     if (const auto* custom = dynamic_cast<const PngCustomProperty*>(&property)) {
-        if (custom->customIndex() == PngCustomIndex::GraySignificantBits) return kindColorType() == PNG_COLOR_TYPE_GRAY;
-        return custom->customIndex() != PngCustomIndex::Histogram || kindColorType() == PNG_COLOR_TYPE_PALETTE;
+        const bool suits =
+            custom->customIndex() == PngCustomIndex::GraySignificantBits
+                ? kindColorType() == PNG_COLOR_TYPE_GRAY
+                : custom->customIndex() != PngCustomIndex::Histogram || kindColorType() == PNG_COLOR_TYPE_PALETTE;
+        return suits ? clone() : nullptr;
     }
-    if (const auto* correlation = dynamic_cast<const FormatCodecCorrelation*>(&property)) return correlation->isValid();
-    // Any transparency is written, so the frame takes only one that the file can hold.
+    if (const auto* correlation = dynamic_cast<const FormatCodecCorrelation*>(&property))
+        return correlation->isValid() ? clone() : nullptr;
     if (const auto* transparency = dynamic_cast<const FormatCodecTransparency*>(&property))
-        return PngTransparency::suits(*transparency, kindColorType());
-    const PropertyId id = property.getPropertyId();
-    return id == PropertyId::Compression || id == PropertyId::Density || id == PropertyId::Color;
+        return copyOf(PngTransparency::takenFrom(*transparency, kindColorType(), graySamples()));
+    // A file's density is kept as it is, and cut to fit the chunk.
+    if (dynamic_cast<const PngDensity*>(&property)) return clone();
+    if (const auto* density = dynamic_cast<const FormatCodecDensity*>(&property))
+        return copyOf(PngDensity::takenFrom(*density));
+    if (const auto* background = dynamic_cast<const FormatCodecColorProperty*>(&property))
+        return copyOf(PngBackground::takenFrom(*background, kindColorType()));
+    return dynamic_cast<const PngCompression*>(&property) ? clone() : nullptr;
+}
+
+PngGraySamples PngWriteFileFrame::graySamples() const {
+    const bool bitonal = colorKind_ == ColorKind::Bitonal;
+    const auto rows = PngRowFormat::find(colorKind_, dataBits_, fileBits_);
+    return {rows ? rows->bitDepth() : 8, bitonal};
 }
 
 bool PngWriteFileFrame::hasAttributes() const {
@@ -148,8 +168,8 @@ void PngWriteFileFrame::applyStandardProperty(const FormatCodecPropertyInterface
         compression->applyToPng(encoder.png(), encoder.info());
     else if (const auto* density = dynamic_cast<const PngDensity*>(&property))
         density->applyToPng(encoder.png(), encoder.info());
-    else if (const auto* transparency = dynamic_cast<const FormatCodecTransparency*>(&property))
-        PngTransparency::applyToPng(*transparency, encoder.png(), encoder.info(), writtenPaletteSize());
+    else if (const auto* transparency = dynamic_cast<const PngTransparency*>(&property))
+        transparency->applyToPng(encoder.png(), encoder.info(), writtenPaletteSize(), graySamples());
     else if (const auto* background = dynamic_cast<const PngBackground*>(&property))
         background->applyToPng(encoder.png(), encoder.info());
 }

@@ -25,6 +25,8 @@ public:
     FormatCodecPropertySetIterator* getDefaultProperties() override;
     FormatCodecPropertyInterface* createPropertyByName(const StringBuffer& name) override;
     FormatCodecPropertyInterface* createProperty(PropertyId propertyId) override;
+    /// Takes a transparency, a density or a background of any class, for what the file can hold of it, and refuses
+    /// what it cannot hold. Throws FormatCodecException for a transparency whose count its kind cannot have.
     bool setProperty(const FormatCodecPropertyInterface* property) override;
     void clearProperties() override { properties_.clear(); }
     bool isComplete() override { return hasAttributes(); }
@@ -51,7 +53,10 @@ private:
     int kindColorType() const;
     /// Throws FormatCodecException for bits that a PNG cannot hold.
     PngRowFormat format() const;
-    bool accepts(const FormatCodecPropertyInterface& property) const;
+    /// The frame's own copy of what it takes of `property`, or null for what it cannot write. Throws
+    /// FormatCodecException for a transparency whose count its kind cannot have.
+    std::unique_ptr<FormatCodecPropertyInterface> keptCopyOf(const FormatCodecPropertyInterface& property) const;
+    PngGraySamples graySamples() const;
     void applyStandardProperty(const FormatCodecPropertyInterface& property, const PngEncoder& encoder) const;
     void applyCustomProperties(const PngEncoder& encoder, bool beforePalette) const;
     /// Leaves out the entries that an index of the file cannot name.

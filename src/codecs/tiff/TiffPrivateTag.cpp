@@ -23,6 +23,14 @@ int valueSizeOf(TiffFieldType type) {
     return TIFFDataWidth(TIFFDataType(type));
 }
 
+/// Whether the tag's value is where another directory of its file lies. In a file that a host writes, it points into
+/// nowhere, or at whatever lies where that directory was in the file that it came from.
+bool pointsAtDirectory(std::uint16_t tag) {
+    constexpr std::uint16_t pointers[] = {TIFFTAG_SUBIFD, TIFFTAG_GLOBALPARAMETERSIFD, TIFFTAG_EXIFIFD, TIFFTAG_GPSIFD,
+                                          TIFFTAG_INTEROPERABILITYIFD};
+    return std::ranges::find(pointers, tag) != std::end(pointers);
+}
+
 /// Sets a tag on a handle that a host opened. A tag that libtiff does not know is made known as it is written; one
 /// that it knows keeps its own way of passing values.
 bool setOnHostHandle(TIFF* tiff, const TiffPrivateTag& tag) {
@@ -51,7 +59,7 @@ TiffPrivateTag::TiffPrivateTag(std::uint16_t tag, TiffFieldType dataType)
 }
 
 bool TiffPrivateTag::applyToTiff(TIFF* tiff) const {
-    if (data_.empty() || !tiff) return false;
+    if (data_.empty() || !tiff || pointsAtDirectory(tag_)) return false;
     TiffPrivateTag written = *this;
     if (dataType_ == TiffFieldType::Ascii && data_.back() != 0) {
         written.data_.push_back(0);

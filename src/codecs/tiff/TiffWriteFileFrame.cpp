@@ -51,13 +51,14 @@ void TiffWriteFileFrame::setPalette(const unsigned char* rgb) {
 }
 
 std::unique_ptr<TiffFormatCodecPropertySetIterator> TiffWriteFileFrame::defaults() const {
-    return buildTiffProperties(file_, TiffPropertyUse::WriteDefaults);
+    std::unique_ptr<TiffFormatCodecPropertySetIterator> set =
+        buildTiffProperties(file_, TiffPropertyUse::WriteDefaults);
+    correlations_->addValidTo(*set);
+    return set;
 }
 
 FormatCodecPropertySetIterator* TiffWriteFileFrame::getDefaultProperties() {
-    std::unique_ptr<TiffFormatCodecPropertySetIterator> set = defaults();
-    correlations_->addValidTo(*set);
-    return set.release();
+    return defaults().release();
 }
 
 FormatCodecPropertyInterface* TiffWriteFileFrame::createPropertyByName(const StringBuffer& name) {
@@ -77,9 +78,15 @@ bool TiffWriteFileFrame::setProperty(const FormatCodecPropertyInterface* propert
         photometric_.emplace(*photometric);
     else if (const auto* own = dynamic_cast<const TiffProperty*>(property))
         own->applyToTiff(file_.handle());
+    else if (const auto* density = dynamic_cast<const FormatCodecDensity*>(property))
+        applyForeignDensity(*density);
 
     const auto* correlation = dynamic_cast<const FormatCodecCorrelation*>(property);
     return correlation && correlation->isValid() && keptCorrelations_.addProperty(correlation);
+}
+
+void TiffWriteFileFrame::applyForeignDensity(const FormatCodecDensity& density) {
+    if (const std::optional<TiffDensity> taken = TiffDensity::takenFrom(density)) taken->applyToTiff(file_.handle());
 }
 
 std::optional<TiffDirectoryPlace> TiffWriteFileFrame::append(os::File& target, std::int64_t end,

@@ -46,7 +46,10 @@ public:
     void writeSideFiles(SideFileWrite& sideFiles) const;
 
 private:
+    /// What getDefaultProperties() lists, which the lookups by name and by subject search.
     std::unique_ptr<TiffFormatCodecPropertySetIterator> defaults() const;
+    /// Writes what a RATIONAL holds of another codec's density.
+    void applyForeignDensity(const FormatCodecDensity& density);
     bool describesAnImage() const;
     bool setWaitingTags();
     bool setColorMap();

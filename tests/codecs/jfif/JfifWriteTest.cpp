@@ -101,6 +101,29 @@ TEST_F(JfifWriting, GivesTheBytesOfTheBareLibraryToFilesAndStreams) {
     }
 }
 
+TEST_F(JfifWriting, AGrayFramesPaletteIsTakenAndIgnoredAndAColourFramesRefused) {
+    // What a reader reports for a BMP whose 256 colours are the gray levels.
+    Bytes ramp;
+    for (int level = 0; level < 256; ++level) ramp.insert(ramp.end(), 3, static_cast<std::uint8_t>(level));
+    const Raster gray = Raster::noise({33, 9}, 8);
+    describe(gray.size, ColorKind::Gray);
+    frame->setDataBitsPerPixel(8);
+    frame->setFileBitsPerPixel(8);
+    frame->setPaletteSize(256);
+    frame->setPalette(ramp.data());
+    write(gray);
+    EXPECT_TRUE(written() == encodeBare(gray));
+
+    for (const ColorKind kind : {ColorKind::Rgb, ColorKind::None}) {
+        describe(color.size, kind);
+        const auto refused = [&](auto&& set) {
+            return throws<FormatCodecException>(FormatCodecException::InvalidParameter, set, "A JPEG has no palette");
+        };
+        EXPECT_TRUE(refused([&] { frame->setPaletteSize(256); }));
+        EXPECT_TRUE(refused([&] { frame->setPalette(ramp.data()); }));
+    }
+}
+
 TEST_F(JfifWriting, DropsWhatLiesOutsideTheFrame) {
     describe({20, 10}, ColorKind::Rgb);
     write(color);

@@ -356,17 +356,22 @@ TEST(PngProperties, AllDefaultsTogetherGiveAValidFile) {
 TEST(PngProperties, ValuesThatDoNotFitTheImageAreLeftOut) {
     Draft draft(ColorKind::Gray, 8, 2);
     set<FormatCodecIntProperty>(draft, "Significant Bits", [](auto& bits) { bits.setValue(5); });
+    // A level keeps its top bits, as the pixels do.
     set<FormatCodecColorProperty>(draft, "Background", [](auto& background) {
         background.setColor(PixelValue::of(ValueType::GrayLevel, 100), ColorUsage::Background);
     });
-    set<FormatCodecTransparency>(draft, "Transparency",
-                                 [](auto& alphas) { alphas.setGrayAlphaTable((Bytes(100, 255) + Bytes(156)).data()); });
+    // Its transparent levels are three samples of the file, of which tRNS holds one.
+    const auto alphas =
+        as<FormatCodecTransparency>(draft.frame->createPropertyByName(AsciiStringBuffer("Transparency")));
+    alphas->setGrayAlphaTable((Bytes(100, 255) + Bytes(156)).data());
+    EXPECT_FALSE(draft.frame->setProperty(alphas.get()));
     set<Group>(draft, "Page Offset", [](auto& offset) { offset.replaceItem(1, nullptr); });
     set<FormatCodecStringProperty>(draft, "Author", [](auto& text) {
         text.setValue({4, "a\0\0", userDataOf(TextTag::Wide)});
     });
     const Bytes file = draft.write(Raster({13, 11}, 8));
-    for (const char* absent : {"sBIT", "bKGD", "tRNS", "oFFs", "zTXt"}) EXPECT_FALSE(chunkOf(file, absent)) << absent;
+    for (const char* absent : {"sBIT", "tRNS", "oFFs", "zTXt"}) EXPECT_FALSE(chunkOf(file, absent)) << absent;
+    EXPECT_EQ(chunkOf(file, "bKGD"), bigEndian(2, {100 >> 6}));
 }
 
 TEST(PngProperties, SignificantBitsThatAHostSetsAreWrittenAtAnyDepth) {

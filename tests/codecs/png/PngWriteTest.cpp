@@ -404,5 +404,101 @@ TEST(PngWrite, APlainTransparencyIsWrittenAsTheCodecsOwnOrRefused) {
     }
 }
 
+TEST(PngWrite, ATransparencyThatTrnsCannotHoldIsRefusedAndAKeyTakesTheFilesDepth) {
+    using enum ColorKind;
+    const auto grayTable = [](std::initializer_list<std::pair<int, std::uint8_t>> alphas) {
+        Bytes table(256, 255);
+        for (const auto& [level, alpha] : alphas) table[level] = alpha;
+        return table;
+    };
+    struct Case {
+        const char* name;
+        ColorKind kind;
+        int dataBits, fileBits;
+        Bytes keys;   ///< triplets, for an RGB frame
+        Bytes table;  ///< for a gray frame
+        std::optional<KeyOrAlphas> written;
+    };
+    const Case cases[] = {
+        {"two keys", Rgb, 32, 24, {10, 20, 30, 40, 50, 60}, {}, std::nullopt},
+        {"one key", Rgb, 32, 24, {10, 20, 30}, {}, KeyOrAlphas{{}, {10, 20, 30}}},
+        {"two transparent levels", Gray, 8, 8, {}, grayTable({{10, 0}, {20, 0}, {30, 128}}), std::nullopt},
+        {"a level half transparent", Gray, 8, 8, {}, grayTable({{30, 128}}), std::nullopt},
+        {"a level in four bits", Gray, 8, 4, {}, grayTable({{74, 0}}), KeyOrAlphas{{}, {74 >> 4}}},
+        {"a level in two bits", Gray, 8, 2, {}, grayTable({{74, 0}}), KeyOrAlphas{{}, {74 >> 6}}},
+        {"a level that four bits hold", Gray, 8, 4, {}, grayTable({{0x77, 0}}), KeyOrAlphas{{}, {7}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Draft draft(c.kind, c.dataBits, c.fileBits);
+        FormatCodecTransparency given(c.kind == Rgb ? TransparencyKind::KeyColors : TransparencyKind::GrayAlpha);
+        given.setKeyColors(static_cast<int>(c.keys.size() / 3), c.keys.data());
+        if (!c.table.empty()) given.setGrayAlphaTable(c.table.data());
+        EXPECT_EQ(draft.frame->setProperty(&given), c.written.has_value());
+        Raster pixels = Raster::noise(size, c.dataBits, 1, ~0ULL, c.dataBits == 32 ? 0xFF000000 : 0);
+        if (c.kind == Gray) pixels.set(0, 0, 74);
+        const Bytes file = draft.write(pixels);
+        EXPECT_EQ(transparencyOf(file), c.written);
+        if (c.kind == Gray && c.written) {
+            EXPECT_EQ(alphaOf(decodedByLibpng(file).at(0, 0)), c.table[74] == 0 ? 0 : 255);
+        }
+    }
+}
+
+/// A host's transparency whose count does not go with what it holds.
+class MiscountedTransparency final : public FormatCodecTransparency {
+public:
+    MiscountedTransparency(TransparencyKind kind, int count) : FormatCodecTransparency(kind), count_(count) {}
+
+    FormatCodecPropertyInterface* clone() const override { return new MiscountedTransparency(*this); }
+    int getEntryCount() const override { return count_; }
+
+private:
+    int count_;
+};
+
+TEST(PngWrite, AHostsTransparencyIsTakenForWhatItHoldsAndACountItCannotHaveIsRefused) {
+    Bytes alphas(256);
+    for (int i = 0; i < 256; ++i) alphas[i] = static_cast<std::uint8_t>(i * 7);
+    const Raster indices = Raster::noise(size, 8, 1, 0x0F);
+    for (const int count : {4, 256, 0}) {
+        SCOPED_TRACE(count);
+        Draft draft(ColorKind::Palette, 8, 4);
+        MiscountedTransparency given(TransparencyKind::PaletteAlpha, count);
+        given.setPaletteAlphaTable(alphas.data());
+        EXPECT_TRUE(draft.frame->setProperty(&given));
+        EXPECT_EQ(transparencyOf(draft.write(indices)), (KeyOrAlphas{Bytes(alphas.begin(), alphas.begin() + 16), {}}));
+    }
+    using enum TransparencyKind;
+    const std::pair<TransparencyKind, int> impossible[] = {
+        {PaletteAlpha, -1}, {PaletteAlpha, 257}, {PaletteAlpha, 1 << 30}, {KeyColors, -1}, {KeyColors, 1 << 30}};
+    for (const auto& [kind, count] : impossible) {
+        SCOPED_TRACE(testing::PrintToString(std::pair(int(kind), count)));
+        const bool keys = kind == KeyColors;
+        Draft draft(keys ? ColorKind::Rgb : ColorKind::Palette, keys ? 32 : 8, keys ? 24 : 8);
+        MiscountedTransparency given(kind, count);
+        EXPECT_TRUE(throws<FormatCodecException>(FormatCodecException::InvalidParameter,
+                                                 [&] { draft.frame->setProperty(&given); }));
+    }
+}
+
+TEST(PngWrite, ABackgroundIsWrittenUnderAnAlphaChannelToo) {
+    for (const int depth : {8, 16}) {
+        SCOPED_TRACE(depth);
+        Picture picture(Rgba, depth);
+        const std::vector<unsigned> stored =
+            depth == 8 ? std::vector{0x0Bu, 0x15u, 0x1Fu} : std::vector{0x0A0Bu, 0x1415u, 0x1E1Fu};
+        picture.chunks.push_back({"bKGD", bigEndian(2, stored)});
+        const Opened png(picture.file());
+        const Raster pixels = readFrame(*png.frame);
+        Draft draft(ColorKind::Rgb, 32, 32);
+        const auto properties = own(png.frame->getProperties());
+        for (const auto& property : properties->items()) EXPECT_TRUE(draft.frame->setProperty(property.get()));
+        const Bytes copy = draft.write(pixels);
+        EXPECT_EQ(copy.at(25), Rgba);  // the colour type in IHDR
+        // Of 16 bits, the rows keep the high byte.
+        EXPECT_EQ(chunkOf(copy, "bKGD"), bigEndian(2, depth == 8 ? stored : std::vector{0x0Au, 0x14u, 0x1Eu}));
+    }
+}
+
 }  // namespace
 }  // namespace Orvo::test

@@ -174,6 +174,37 @@ TEST_F(TiffWriting, AHostsTagNeverSaysHowThePixelsAreStored) {
     }
 }
 
+TEST_F(TiffWriting, AHostsTagNeverPointsAtADirectory) {
+    using Handle = std::unique_ptr<TIFF, void (*)(TIFF*)>;
+    const Handle host(TIFFOpen(folder.path("host.tif").c_str(), "w"), TIFFClose);
+    // libtiff's own list of the tags whose values are offsets of directories.
+    std::vector<std::uint16_t> pointers;
+    for (unsigned tag = 1; tag <= UINT16_MAX; ++tag) {
+        const TIFFField* field = TIFFFieldWithTag(host.get(), tag);
+        if (field && (TIFFFieldDataType(field) == TIFF_IFD || TIFFFieldDataType(field) == TIFF_IFD8))
+            pointers.push_back(static_cast<std::uint16_t>(tag));
+    }
+    EXPECT_EQ(pointers.size(), 5);  // SubIFDs, GlobalParametersIFD, Exif, GPS and Interoperability
+    for (const std::uint16_t pointer : pointers) {
+        SCOPED_TRACE(pointer);
+        const std::uint32_t offset = 8;
+        const auto tag = own(makePrivateTagProperty(pointer, TiffFieldType::Long, 1, &offset));
+        EXPECT_FALSE(tag->applyToTiff(host.get()));
+        auto writer = newWriter();
+        const Draft frame = grayDraft(*writer);
+        frame->setProperty(tag.get());
+        EXPECT_EQ(write(*writer, frame, gray), 1);
+        writer.reset();
+
+        const Handle tiff(TIFFOpen(path.c_str(), "r"), TIFFClose);
+        ASSERT_TRUE(tiff);
+        EXPECT_EQ(TIFFNumberOfDirectories(tiff.get()), 1);
+        std::uint16_t count = 0;
+        void* values = nullptr;
+        EXPECT_EQ(TIFFGetField(tiff.get(), pointer, &count, &values), 0);
+    }
+}
+
 TEST_F(TiffWriting, GrayLevelsKeepTheirTopBits) {
     EXPECT_FALSE(codec.canWriteImage(DataModel(ColorKind::Gray, DataType::Bits1), 1, 1));
     EXPECT_FALSE(codec.canWriteImage(DataModel(ColorKind::Gray, DataType::Bits32), 1, 1));
