@@ -9,7 +9,14 @@ namespace Orvo {
 /// The unit of a correlation's pixel size.
 enum class CorrelationUnit : int { None = 0, Centimeter = 2, Meter = 3, Inch = 5 };
 
-/// A georeference: where the image lies in the world.
+/// A georeference: where the image lies in the world. A writer's frame offers one among its default properties, which
+/// is written as a world file beside the picture once it is set and handed back:
+///
+///     const std::unique_ptr<FormatCodecPropertySetIterator> defaults(frame->getDefaultProperties());
+///     auto* place = dynamic_cast<FormatCodecCorrelation*>(defaults->findById(PropertyId::Correlation));
+///     place->setOrigin({500000, 4200000, 0});
+///     place->setPixelSize({30, 30});
+///     frame->setProperty(place);
 class ORVO_API FormatCodecCorrelation : public Cloneable<FormatCodecCorrelation, FormatCodecPropertyInterface> {
 public:
     FormatCodecCorrelation() : Cloneable(ValueKind::Compound, PropertyId::Correlation) {}

@@ -102,10 +102,19 @@ public:
     using CodedException::CodedException;
 };
 
-/// The paging file, a written file or a side file could not be made, written or named.
+/// The paging file, a written file or a side file could not be made, written or named. For a written file the message
+/// names the step ("File Create Error", "File Write Error" or "File Rename Error"), the path and the system's reason,
+/// as in "File Create Error: /maps/a.png: No such file or directory".
 class ORVO_API FileIOException : public CodedException {
 public:
-    enum Code { PathNotFound = 1, AccessDenied = 3, SideFile = 5, WriteProtected = 9, Other = 10 };
+    enum Code {
+        PathNotFound = 1,    ///< a folder of the path is missing, or is not a folder
+        AccessDenied = 3,    ///< the system would not let the process make the file: permissions, an immutable flag
+        SideFile = 5,        ///< any failure of a world file, such as "File Create Error: /maps/a.pnw exists, and does
+                             ///< not hold these numbers"
+        WriteProtected = 9,  ///< a read-only file system
+        Other = 10           ///< any other reason of the system
+    };
     using CodedException::CodedException;
 };
 

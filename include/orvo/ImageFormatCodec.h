@@ -60,7 +60,10 @@ public:
     virtual ProbeAnswer identifyFile(const FileSpecifier& file, SideFileLocator* locator) = 0;
     /// Whether an image of that format and size can be written: the model's data type is that of the rows that the
     /// writer receives, its bits in use those of a pixel in the file. A built-in writer refuses a frame so described
-    /// that this answers false for, before it touches the disk.
+    /// that this answers false for, before it touches the disk. A model has no palette, so a palette image is refused
+    /// only by writeFrame, with FormatCodecException 4, when its palette is missing or has more entries than its bits
+    /// can index. The PNG, BMP and TIFF codecs answer true for sides beyond 1,000,000 pixels, which no reader of the
+    /// module opens.
     virtual bool canWriteImage(const DataModel& model, int rows, int columns) = 0;
     /// A reader whose side files are found through `locator`.
     virtual ReadImageFileInterface* openForReadWithLocator(const FileSpecifier& file, SideFileLocator* locator) = 0;

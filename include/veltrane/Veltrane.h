@@ -28,7 +28,7 @@ ORVO_API long Connect(LumoCore::LumoInputStream* stream, ImageFormat format, Ima
 ORVO_API long Disconnect(ImagePipe* pipe);
 
 /// Reads a whole image file into a bitmap: RGB at 32 bits a pixel, bitonal at 1, palette and gray at 8, or with
-/// `trueColor` at 32. A failure leaves `bitmap` null.
+/// `trueColor` at 32; a bitonal image stays at 1 bit even then. A failure leaves `bitmap` null.
 ORVO_API long CreateBitmap(HBITMAP__*& bitmap, char* path, bool trueColor);
 /// The same from an object that offers IStream. A PNG is read from where the stream stands, anything else from its
 /// start. A failure leaves `bitmap` null or as it was.
