@@ -62,9 +62,11 @@ public:
     /// writer receives, its bits in use those of a pixel in the file. A built-in writer refuses a frame so described
     /// that this answers false for, before it touches the disk.
     virtual bool canWriteImage(const DataModel& model, int rows, int columns) = 0;
-    /// A reader whose side files are found through `locator`.
+    /// A reader whose side files are found through `locator`. A file that cannot be opened gives no reader: the
+    /// built-in codecs throw FileIOException, with the system's reason, when it is missing, the user may not read it
+    /// or no descriptor is left, as their writers do for what the system refuses.
     virtual ReadImageFileInterface* openForReadWithLocator(const FileSpecifier& file, SideFileLocator* locator) = 0;
-    /// A reader whose side files are sought beside the image.
+    /// A reader whose side files are sought beside the image. It fails as openForReadWithLocator() does.
     virtual ReadImageFileInterface* openForRead(const FileSpecifier& file) = 0;
     /// A writer that still needs WriteImageFileInterface::setFile().
     virtual WriteImageFileInterface* createWriteFile() = 0;

@@ -74,7 +74,7 @@ private:
 
 BmpReadFile::BmpReadFile(ImageFormatCodec* codec, const FileSpecifier& file,
                          std::unique_ptr<CorrelationPropertySetIterator> correlations)
-    : CodecFile(codec, file), correlations_(std::move(correlations)), input_(openForReading(file)) {}
+    : CodecFile(codec, file), correlations_(std::move(correlations)), input_(openImageFile(file)) {}
 
 ReadImageFileFrameInterface* BmpReadFile::openFrame(int) {
     const std::optional<BmpLayout> layout = BmpLayout::read(input_);

@@ -62,9 +62,8 @@ private:
 class JfifReadFileFrame final : public ReadImageFileFrameInterface {
 public:
     /// Reads `stream` or, when that is null, `file`. `correlations` may be null.
-    JfifReadFileFrame(DataStreamInterface* stream, const FileSpecifier& file,
-                      const CorrelationPropertySetIterator* correlations)
-        : file_(stream ? nullptr : std::make_unique<FileDataStream>(openForReading(file))),
+    JfifReadFileFrame(DataStreamInterface* stream, os::File file, const CorrelationPropertySetIterator* correlations)
+        : file_(stream ? nullptr : std::make_unique<FileDataStream>(std::move(file))),
           decoder_(stream ? *stream : *file_) {
         addDensity();
         addComments();
@@ -136,7 +135,11 @@ private:
 }  // namespace
 
 ReadImageFileFrameInterface* JfifReadFile::openFrame(int index) {
-    return index == 0 ? newOrNull<JfifReadFileFrame>(stream_, file_, correlations_.get()) : nullptr;
+    if (index != 0) return nullptr;
+    // The file that the constructor opened serves the first frame; every later one opens it again.
+    os::File file;
+    if (!stream_) file = opened_ ? *std::exchange(opened_, std::nullopt) : openImageFile(file_);
+    return newOrNull<JfifReadFileFrame>(stream_, std::move(file), correlations_.get());
 }
 
 }  // namespace Orvo

@@ -7,7 +7,7 @@ namespace Orvo {
 PngReadFile::PngReadFile(ImageFormatCodec* codec, const FileSpecifier& file,
                          std::unique_ptr<CorrelationPropertySetIterator> correlations)
     : BuiltInReader(codec, file), correlations_(std::move(correlations)) {
-    if (os::File opened = openForReading(file)) decoder_.emplace(input_.emplace(std::move(opened))).readHeader();
+    decoder_.emplace(input_.emplace(openImageFile(file))).readHeader();
 }
 
 PngReadFile::PngReadFile(ImageFormatCodec* codec, DataStreamInterface* stream) : BuiltInReader(codec), stream_(stream) {

@@ -12,7 +12,7 @@ namespace Orvo {
 /// those are damaged. The rows can be read once.
 class PngReadFile final : public BuiltInReader {
 public:
-    /// A file that cannot be opened has no frame.
+    /// Throws FileIOException when the file cannot be opened.
     PngReadFile(ImageFormatCodec* codec, const FileSpecifier& file,
                 std::unique_ptr<CorrelationPropertySetIterator> correlations);
     PngReadFile(ImageFormatCodec* codec, DataStreamInterface* stream);

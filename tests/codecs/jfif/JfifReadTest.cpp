@@ -136,7 +136,6 @@ TEST_F(JfifReading, WhatHasNoHeaderHasNoFrame) {
     for (const Bytes& file : {Bytes(), randomBytes(100), Bytes(good.begin(), good.begin() + 100),
                               Bytes{0xFF, 0xD8, 0xFF, JPEG_COM, 0xFF, 0xFF, 'a'}})
         EXPECT_TRUE(isCorrupt([&] { open(file); }));
-    EXPECT_TRUE(isCorrupt([&] { own(codec.openForRead(folder.file("missing")))->openFrame(0); }));
 }
 
 TEST_F(JfifReading, OtherColourSpacesGiveNoRows) {

@@ -176,13 +176,9 @@ TEST(PngRead, AStreamMayTrickleAndKeepsWhatFollowsTheImage) {
     EXPECT_EQ(rest, (Bytes{0, 0, 0, 0, 'I'}));
 }
 
-TEST(PngRead, AFileHasOneFrameUnlessItIsMissing) {
+TEST(PngRead, AFileHasOneFrame) {
     const ScratchFolder folder;
     PngFormatCodec codec;
-    const auto missing = own(codec.openForRead(folder.file("a.png")));
-    EXPECT_EQ(missing->getNumFrames(), 0);
-    EXPECT_EQ(missing->openFrame(0), nullptr);
-
     const Picture picture(Rgb, 8, {300, 200});  // several blocks of the file
     writeFile(folder.path("a.png"), picture.file());
     const auto reader = own(codec.openForRead(folder.file("a.png")));

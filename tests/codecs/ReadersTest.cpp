@@ -1,0 +1,83 @@
+// What the four readers have in common: how they open their files, and what they say when they cannot.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "codecs/bmp/BmpFormatCodec.h"
+#include "codecs/jfif/JfifFormatCodec.h"
+#include "codecs/png/PngFormatCodec.h"
+#include "codecs/tiff/TiffFormatCodec.h"
+#include "support/Child.h"
+#include "support/Frames.h"
+
+namespace Orvo::test {
+namespace {
+
+struct Reader {
+    ImageFormatCodec& codec;
+    const char* name;
+};
+
+class Readers : public testing::Test {
+protected:
+    /// A sound file of each format, written by its own codec.
+    Readers() {
+        const Raster pixels = Raster::opaqueNoise({40, 30});
+        for (const Reader& reader : readers) {
+            const auto writer = own(reader.codec.createWriteFile());
+            EXPECT_TRUE(writer->setFile(folder.file(reader.name)));
+            const auto frame = own(writer->createFrame());
+            frame->setDimensions(pixels.size.y, pixels.size.x);
+            frame->setDataModelKind(ColorKind::Rgb);
+            frame->setDataBitsPerPixel(32);
+            frame->setFileBitsPerPixel(24);
+            RasterIterator rows(pixels);
+            writer->writeFrame(frame.get(), &rows);
+        }
+    }
+
+    /// Expects every reader to refuse its file at once, with that code and the system's words for the reason.
+    void expectRefusals(FileIOException::Code code, std::string_view reason) {
+        for (const Reader& reader : readers) {
+            SCOPED_TRACE(reader.name);
+            const std::string message = "File Open Error: " + folder.path(reader.name) + ": " + std::string(reason);
+            EXPECT_TRUE(throws<FileIOException>(
+                code, [&] { own(reader.codec.openForRead(folder.file(reader.name))); }, message));
+        }
+    }
+
+    PngFormatCodec png;
+    JfifFormatCodec jpeg;
+    BmpFormatCodec bmp;
+    TiffFormatCodec tiff;
+    const Reader readers[4]{{png, "a.png"}, {jpeg, "a.jpg"}, {bmp, "a.bmp"}, {tiff, "a.tif"}};
+    ScratchFolder folder;
+};
+
+TEST_F(Readers, OpenASoundFileAtOnce) {
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.name);
+        const auto file = own(reader.codec.openForRead(folder.file(reader.name)));
+        EXPECT_EQ(file->getNumFrames(), 1);
+        EXPECT_EQ(readFrame(*own(file->openFrame(0))).size, (Vector2i{40, 30}));
+    }
+}
+
+TEST_F(Readers, RefuseAMissingFileWithTheSystemsReason) {
+    for (const Reader& reader : readers) std::filesystem::remove(folder.path(reader.name));
+    expectRefusals(FileIOException::PathNotFound, "No such file or directory");
+}
+
+TEST_F(Readers, RefuseAFileThatTheUserMayNotReadWithTheSystemsReason) {
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+    for (const Reader& reader : readers) ASSERT_EQ(chmod(folder.path(reader.name).c_str(), 0), 0);
+    // Root may read any file, so the refusal is tried as another user.
+    EXPECT_TRUE(inChild([] { return geteuid() != 0 || becomeOrdinaryUser(); },
+                        [&] { expectRefusals(FileIOException::AccessDenied, "Permission denied"); }));
+}
+
+TEST_F(Readers, RefuseAFileWhenNoDescriptorIsLeftWithTheSystemsReason) {
+    EXPECT_TRUE(inChild(useUpDescriptors, [&] { expectRefusals(FileIOException::Other, "Too many open files"); }));
+}
+
+}  // namespace
+}  // namespace Orvo::test
