@@ -6,6 +6,12 @@
 
 namespace Orvo {
 
+/// Throws FormatCodecException for a second pass over the rows of a stream, which can be read only once.
+[[noreturn]] inline void refuseSecondPass() {
+    fail<FormatCodecException>("The frame's rows were already read, and a stream cannot give them again",
+                               FormatCodecException::RowsAlreadyRead);
+}
+
 /// The copyRow() of every built-in iterator. A buffer too short for the row is refused with "Invalid parameter"
 /// before a byte is written, so that a caller who sized it from the width rather than from getRowBytes() learns of
 /// it instead of losing whatever lies behind the buffer.

@@ -6,8 +6,10 @@
 #include "codecs/jfif/JfifFormatCodec.h"
 #include "codecs/png/PngFormatCodec.h"
 #include "codecs/tiff/TiffFormatCodec.h"
+#include "jfif/BareJpeg.h"
 #include "support/Child.h"
 #include "support/Frames.h"
+#include "support/PngFiles.h"
 
 namespace Orvo::test {
 namespace {
@@ -33,6 +35,18 @@ protected:
             RasterIterator rows(pixels);
             writer->writeFrame(frame.get(), &rows);
         }
+    }
+
+    /// The files of the fixture, and some that only libpng and libjpeg read in passes of their own.
+    std::vector<Reader> withPasses() {
+        const Raster pixels = Raster::opaqueNoise({40, 30});
+        writeFile(folder.path("interlaced.png"), Picture(Rgb, 8, pixels.size).file(true));
+        writeFile(folder.path("progressive.jpg"),
+                  encodeBare(pixels, [](jpeg_compress_struct& compression) { jpeg_simple_progression(&compression); }));
+        std::vector<Reader> all(std::begin(readers), std::end(readers));
+        all.push_back({png, "interlaced.png"});
+        all.push_back({jpeg, "progressive.jpg"});
+        return all;
     }
 
     /// Expects every reader to refuse its file at once, with that code and the system's words for the reason.
@@ -77,6 +91,44 @@ TEST_F(Readers, RefuseAFileThatTheUserMayNotReadWithTheSystemsReason) {
 
 TEST_F(Readers, RefuseAFileWhenNoDescriptorIsLeftWithTheSystemsReason) {
     EXPECT_TRUE(inChild(useUpDescriptors, [&] { expectRefusals(FileIOException::Other, "Too many open files"); }));
+}
+
+TEST_F(Readers, GiveTheRowsOfAFrameAgainOnEachPass) {
+    for (const Reader& reader : withPasses()) {
+        SCOPED_TRACE(reader.name);
+        const auto file = own(reader.codec.openForRead(folder.file(reader.name)));
+        const auto frame = own(file->openFrame(0));
+        const int bits = bitsOfDataType(frame->getPixelDataSize());
+        const auto rows = own(frame->createRowIterator());
+        const Raster first = readRows(*rows, bits);
+        EXPECT_EQ(readRows(*rows, bits), first);
+        EXPECT_EQ(readFrame(*frame), first);
+
+        // A pass that is left half-way and one that is never ended.
+        const auto other = own(frame->createRowIterator());
+        DataBuffer row(other->getRowBytes());
+        other->rewind();
+        for (int y = 0; y < 10; ++y) other->copyRow(row), other->nextRow();
+        EXPECT_EQ(readRows(*other, bits), first);
+        own(frame->createRowIterator())->rewind();
+        EXPECT_EQ(readRows(*rows, bits), first);
+    }
+}
+
+TEST_F(Readers, RefuseASecondPassOverAStreamWithoutCallingItDamaged) {
+    for (const Reader& reader : withPasses()) {
+        auto* const streams = dynamic_cast<ImageFormatCodecStreamingInterface*>(&reader.codec);
+        if (!streams) continue;
+        SCOPED_TRACE(reader.name);
+        MemoryStream stream(readFile(folder.path(reader.name)));
+        const auto file = own(streams->openStreamForRead(&stream));
+        const auto frame = own(file->openFrame(0));
+        const Raster first = readFrame(*frame);
+        EXPECT_EQ(first, readFrame(*own(reader.codec.openForRead(folder.file(reader.name)))->openFrame(0)));
+        EXPECT_TRUE(throws<FormatCodecException>(
+            FormatCodecException::RowsAlreadyRead, [&] { own(frame->createRowIterator())->rewind(); },
+            "The frame's rows were already read, and a stream cannot give them again"));
+    }
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ public:
     int pixelBits() const;
     /// The bytes that `columns` such pixels take.
     int bytesOf(int columns) const { return (columns * pixelBits() + 7) / 8; }
+    /// Whether startRows() has been called, after which the decoder cannot go back to the first row.
+    bool rowsClaimed() const { return rowsClaimed_; }
     /// Claims the rows for the caller. Throws FormatCodecException when they have been claimed before.
     void startRows();
     /// Decodes the next row. Those of an interlaced image come pass by pass, with the pass's pixels at their start,

@@ -19,7 +19,8 @@ PngReadFile::~PngReadFile() {
 }
 
 ReadImageFileFrameInterface* PngReadFile::openFrame(int index) {
-    return index == 0 && decoder_ ? new PngReadFileFrame0(*decoder_, correlations_.get()) : nullptr;
+    if (index != 0 || !decoder_) return nullptr;
+    return new PngReadFileFrame0(*decoder_, stream_ ? nullptr : &file_, correlations_.get());
 }
 
 }  // namespace Orvo

@@ -9,7 +9,7 @@
 namespace Orvo {
 
 /// A PNG file or stream. The constructors read the chunks before the image data, and throw FormatCodecException when
-/// those are damaged. The rows can be read once.
+/// those are damaged. The rows of a stream can be read once, those of a file on every pass.
 class PngReadFile final : public BuiltInReader {
 public:
     /// Throws FileIOException when the file cannot be opened.

@@ -111,8 +111,11 @@ TEST(PngRead, AKeyColourThatAPaletteCancelsLeavesTheRowsOpaque) {
     EXPECT_EQ(readFrame(*png.frame), expectedPixels(picture));
 }
 
-TEST(PngRead, TheRowsGoToTheFirstIteratorThatIsRewound) {
+TEST(PngRead, TheRowsOfAStreamGoToTheFirstIteratorThatIsRewound) {
     const Picture picture(Rgb, 8);
+    const auto refusedAgain = [](auto work) {
+        return throws<FormatCodecException>(FormatCodecException::RowsAlreadyRead, work);
+    };
     for (const bool interlaced : {false, true}) {
         const Opened png(picture.file(interlaced));
         const auto idle = own(png.frame->createRowIterator());
@@ -125,11 +128,11 @@ TEST(PngRead, TheRowsGoToTheFirstIteratorThatIsRewound) {
         rows->copyRow(row);
         EXPECT_EQ(Bytes(row.data(), row.data() + row.size()), Bytes(row.size()));
 
-        EXPECT_TRUE(failsAsCorrupt([&] { idle->rewind(); }));
+        EXPECT_TRUE(refusedAgain([&] { idle->rewind(); }));
         if (interlaced)
             EXPECT_EQ(readRows(*rows, 32), expectedPixels(picture));
         else
-            EXPECT_TRUE(failsAsCorrupt([&] { rows->rewind(); }));
+            EXPECT_TRUE(refusedAgain([&] { rows->rewind(); }));
     }
 }
 
