@@ -56,7 +56,8 @@ public:
     virtual bool getDescription(StringBuffer& out) = 0;
     virtual bool getCopyrightNotice(StringBuffer& out) = 0;
 
-    /// Looks at the file without building a reader. `locator` may be null.
+    /// Looks at the file without building a reader. `locator` may be null. The built-in codecs throw nothing but
+    /// SystemException, when memory runs out.
     virtual ProbeAnswer identifyFile(const FileSpecifier& file, SideFileLocator* locator) = 0;
     /// Whether an image of that format and size can be written: the model's data type is that of the rows that the
     /// writer receives, its bits in use those of a pixel in the file. A built-in writer refuses a frame so described

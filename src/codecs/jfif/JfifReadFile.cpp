@@ -38,16 +38,16 @@ public:
     int getNumRows() override { return static_cast<int>(header_.header().image_height); }
     int getNumColumns() override { return static_cast<int>(header_.header().image_width); }
 
-    void rewind() override;
+private:
+    void startPass() override;
 
-    bool nextRow() override {
+    bool moveToNextRow() override {
         if (rowsLeft_ > 0 && --rowsLeft_ > 0) decoder_->readRow(currentRow());
         return true;
     }
 
-    bool finish() override { return decoder_->finish(); }
+    bool finishPass() override { return decoder_->finish(); }
 
-private:
     void deliverRow(DataBuffer& row) override {
         if (rowsLeft_ > 0)
             std::copy_n(currentRow(), getRowBytes(), row.data());
@@ -159,7 +159,7 @@ private:
     JfifPropertySetIterator properties_;
 };
 
-void JfifRowIterator::rewind() {
+void JfifRowIterator::startPass() {
     buffer_.resize(misalignment + getRowBytes());
     // Should no pass be had, none is left under way.
     rowsLeft_ = 0;
@@ -172,12 +172,12 @@ void JfifRowIterator::rewind() {
 
 }  // namespace
 
-ReadImageFileFrameInterface* JfifReadFile::openFrame(int index) {
+std::unique_ptr<ReadImageFileFrameInterface> JfifReadFile::openFrameAt(int index) {
     if (index != 0) return nullptr;
     // The file that the constructor opened serves the first frame; every later one opens it again.
     os::File file;
     if (!stream_) file = opened_ ? *std::exchange(opened_, std::nullopt) : openImageFile(file_);
-    return newOrNull<JfifReadFileFrame>(stream_, file_, std::move(file), correlations_.get());
+    return std::make_unique<JfifReadFileFrame>(stream_, file_, std::move(file), correlations_.get());
 }
 
 }  // namespace Orvo

@@ -15,10 +15,10 @@ public:
         : BuiltInReader(codec, file), correlations_(std::move(correlations)), opened_(openImageFile(file)) {}
     JfifReadFile(ImageFormatCodec* codec, DataStreamInterface* stream) : BuiltInReader(codec), stream_(stream) {}
 
-    int getNumFrames() override { return 1; }
-    ReadImageFileFrameInterface* openFrame(int index) override;
-
 private:
+    int countFrames() override { return 1; }
+    std::unique_ptr<ReadImageFileFrameInterface> openFrameAt(int index) override;
+
     std::unique_ptr<CorrelationPropertySetIterator> correlations_;
     DataStreamInterface* stream_ = nullptr;
     std::optional<os::File> opened_;

@@ -18,9 +18,9 @@ PngReadFile::~PngReadFile() {
     if (stream_) attempt([this] { stream_->flush(); });
 }
 
-ReadImageFileFrameInterface* PngReadFile::openFrame(int index) {
+std::unique_ptr<ReadImageFileFrameInterface> PngReadFile::openFrameAt(int index) {
     if (index != 0 || !decoder_) return nullptr;
-    return new PngReadFileFrame0(*decoder_, stream_ ? nullptr : &file_, correlations_.get());
+    return std::make_unique<PngReadFileFrame0>(*decoder_, stream_ ? nullptr : &file_, correlations_.get());
 }
 
 }  // namespace Orvo

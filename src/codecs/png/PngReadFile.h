@@ -18,10 +18,10 @@ public:
     PngReadFile(ImageFormatCodec* codec, DataStreamInterface* stream);
     ~PngReadFile() override;
 
-    int getNumFrames() override { return decoder_ ? 1 : 0; }
-    ReadImageFileFrameInterface* openFrame(int index) override;
-
 private:
+    int countFrames() override { return decoder_ ? 1 : 0; }
+    std::unique_ptr<ReadImageFileFrameInterface> openFrameAt(int index) override;
+
     std::unique_ptr<CorrelationPropertySetIterator> correlations_;
     DataStreamInterface* stream_ = nullptr;
     std::optional<BufferedFileInput> input_;

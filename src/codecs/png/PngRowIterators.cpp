@@ -81,13 +81,13 @@ void PngRowIteratorBase::endPass() {
     pass_.reset();
 }
 
-bool PngRowIterator::nextRow() {
+bool PngRowIterator::moveToNextRow() {
     if (!ready_) failAsCorrupt();
     if (y_ < size_.y && ++y_ < size_.y) decodeRow();
     return true;
 }
 
-void PngRowIterator::rewind() {
+void PngRowIterator::startPass() {
     if (ready_ && y_ == 0) return;
     ready_ = false;
     start();
@@ -101,12 +101,12 @@ void PngRowIterator::decodeRow() {
     ready_ = true;
 }
 
-bool PngInterlacedRowIterator::nextRow() {
+bool PngInterlacedRowIterator::moveToNextRow() {
     if (y_ < size_.y) ++y_;
     return true;
 }
 
-void PngInterlacedRowIterator::rewind() {
+void PngInterlacedRowIterator::startPass() {
     if (!ready_) decodeImage();
     y_ = 0;
 }

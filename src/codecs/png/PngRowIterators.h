@@ -34,7 +34,6 @@ public:
     int getRowBytes() override;
     int getNumRows() override { return size_.y; }
     int getNumColumns() override { return size_.x; }
-    bool finish() override { return true; }
 
 protected:
     explicit PngRowIteratorBase(const PngRowSource& source);
@@ -71,10 +70,9 @@ class PngRowIterator final : public PngRowIteratorBase {
 public:
     explicit PngRowIterator(const PngRowSource& source) : PngRowIteratorBase(source) {}
 
-    bool nextRow() override;
-    void rewind() override;
-
 private:
+    bool moveToNextRow() override;
+    void startPass() override;
     const std::uint8_t* decodedRow() override { return row_.data(); }
     void decodeRow();
 };
@@ -86,10 +84,9 @@ class PngInterlacedRowIterator final : public PngRowIteratorBase {
 public:
     explicit PngInterlacedRowIterator(const PngRowSource& source) : PngRowIteratorBase(source) {}
 
-    bool nextRow() override;
-    void rewind() override;
-
 private:
+    bool moveToNextRow() override;
+    void startPass() override;
     /// One of the reduced pictures that an interlaced image consists of.
     struct Pass {
         Vector2i size;

@@ -48,13 +48,14 @@ std::shared_ptr<os::File> TiffReadFile::openFile() {
     return std::make_shared<os::File>(openImageFile(file_));
 }
 
-ReadImageFileFrameInterface* TiffReadFile::openFrame(int index) {
+std::unique_ptr<ReadImageFileFrameInterface> TiffReadFile::openFrameAt(int index) {
     std::unique_ptr<TiffInputFile> input;
     if (index == 0)
         input = FrameWalk(openFile()).next();
-    else if (index > 0 && index < getNumFrames())
+    else if (index > 0 && index < countFrames())
         input = TiffInputFile::open(openFile(), frameOffsets()[index]);
-    return input ? new TiffReadFileFrame(std::move(input), index, *correlations_) : nullptr;
+    if (!input) return nullptr;
+    return std::make_unique<TiffReadFileFrame>(std::move(input), index, *correlations_);
 }
 
 const std::vector<std::uint64_t>& TiffReadFile::frameOffsets() {

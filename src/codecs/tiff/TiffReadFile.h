@@ -17,10 +17,9 @@ public:
     TiffReadFile(ImageFormatCodec* codec, const FileSpecifier& file,
                  std::unique_ptr<CorrelationPropertySetIterator> correlations);
 
-    int getNumFrames() override { return static_cast<int>(frameOffsets().size()); }
-    ReadImageFileFrameInterface* openFrame(int index) override;
-
 private:
+    int countFrames() override { return static_cast<int>(frameOffsets().size()); }
+    std::unique_ptr<ReadImageFileFrameInterface> openFrameAt(int index) override;
     const std::vector<std::uint64_t>& frameOffsets();
     /// The file, opened again unless the constructor's is still at hand. Throws FileIOException.
     std::shared_ptr<os::File> openFile();
