@@ -49,13 +49,15 @@ protected:
         return all;
     }
 
-    /// Expects every reader to refuse its file at once, with that code and the system's words for the reason.
-    void expectRefusals(FileIOException::Code code, std::string_view reason) {
+    /// Expects every reader to refuse its file, or that file's name with `suffix`, at once, with that code and the
+    /// system's words for the reason.
+    void expectRefusals(FileIOException::Code code, std::string_view reason, std::string_view suffix = "") {
         for (const Reader& reader : readers) {
             SCOPED_TRACE(reader.name);
-            const std::string message = "File Open Error: " + folder.path(reader.name) + ": " + std::string(reason);
+            const std::string name = reader.name + std::string(suffix);
+            const std::string message = "File Open Error: " + folder.path(name) + ": " + std::string(reason);
             EXPECT_TRUE(throws<FileIOException>(
-                code, [&] { own(reader.codec.openForRead(folder.file(reader.name))); }, message));
+                code, [&] { own(reader.codec.openForRead(folder.file(name))); }, message));
         }
     }
 
@@ -90,6 +92,9 @@ TEST_F(Readers, RefuseAFileThatTheUserMayNotReadWithTheSystemsReason) {
 }
 
 TEST_F(Readers, RefuseAFileWhenNoDescriptorIsLeftWithTheSystemsReason) {
+    // The undefined-behaviour sanitizer looks at each class of object the first time it meets one, through a
+    // descriptor of its own; so it is shown them all first.
+    expectRefusals(FileIOException::PathNotFound, "No such file or directory", ".missing");
     EXPECT_TRUE(inChild(useUpDescriptors, [&] { expectRefusals(FileIOException::Other, "Too many open files"); }));
 }
 
@@ -124,7 +129,8 @@ TEST_F(Readers, RefuseASecondPassOverAStreamWithoutCallingItDamaged) {
         const auto file = own(streams->openStreamForRead(&stream));
         const auto frame = own(file->openFrame(0));
         const Raster first = readFrame(*frame);
-        EXPECT_EQ(first, readFrame(*own(reader.codec.openForRead(folder.file(reader.name)))->openFrame(0)));
+        const auto again = own(reader.codec.openForRead(folder.file(reader.name)));
+        EXPECT_EQ(readFrame(*own(again->openFrame(0))), first);
         EXPECT_TRUE(throws<FormatCodecException>(
             FormatCodecException::RowsAlreadyRead, [&] { own(frame->createRowIterator())->rewind(); },
             "The frame's rows were already read, and a stream cannot give them again"));
