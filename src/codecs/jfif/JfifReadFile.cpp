@@ -161,7 +161,7 @@ private:
 
 void JfifRowIterator::startPass() {
     buffer_.resize(misalignment + getRowBytes());
-    // Should no pass be had, none is left under way.
+    // Should the pass not start, the iterator is left without rows rather than with the decoder of one that is gone.
     rowsLeft_ = 0;
     decoder_ = &header_;
     decoder_ = &frame_.decoderForPass(pass_);

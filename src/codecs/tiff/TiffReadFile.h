@@ -9,8 +9,9 @@
 
 namespace Orvo {
 
-/// A TIFF file, whose frames are all its directories but the transparency masks. It holds no open file once a frame
-/// has been opened, and follows the chain of directories only when more than the first frame is asked for.
+/// A TIFF file, whose frames are all its directories but the transparency masks. It keeps the file that its constructor
+/// opened only until its first use, and follows the chain of directories only when more than the first frame is asked
+/// for.
 class TiffReadFile final : public BuiltInReader {
 public:
     /// Opens the file, for the first use. Throws FileIOException when it cannot be opened.
