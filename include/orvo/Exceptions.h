@@ -137,7 +137,8 @@ public:
         MultipleFrames = 5,
         InvalidParameter = 6,
         InvalidBitsPerPixel = 7,
-        CorruptFile = 8
+        CorruptFile = 8,
+        RowsAlreadyRead = 9  ///< the rows of a stream, which cannot be read again
     };
     using CodedException::CodedException;
 };

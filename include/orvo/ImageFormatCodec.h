@@ -56,7 +56,8 @@ public:
     virtual bool getDescription(StringBuffer& out) = 0;
     virtual bool getCopyrightNotice(StringBuffer& out) = 0;
 
-    /// Looks at the file without building a reader. `locator` may be null.
+    /// Looks at the file without building a reader. `locator` may be null. The built-in codecs throw nothing but
+    /// SystemException, when memory runs out.
     virtual ProbeAnswer identifyFile(const FileSpecifier& file, SideFileLocator* locator) = 0;
     /// Whether an image of that format and size can be written: the model's data type is that of the rows that the
     /// writer receives, its bits in use those of a pixel in the file. A built-in writer refuses a frame so described
@@ -65,9 +66,11 @@ public:
     /// can index. The PNG, BMP and TIFF codecs answer true for sides beyond 1,000,000 pixels, which no reader of the
     /// module opens.
     virtual bool canWriteImage(const DataModel& model, int rows, int columns) = 0;
-    /// A reader whose side files are found through `locator`.
+    /// A reader whose side files are found through `locator`. A file that cannot be opened gives no reader: the
+    /// built-in codecs throw FileIOException, with the system's reason, when it is missing, the user may not read it
+    /// or no descriptor is left, as their writers do for what the system refuses.
     virtual ReadImageFileInterface* openForReadWithLocator(const FileSpecifier& file, SideFileLocator* locator) = 0;
-    /// A reader whose side files are sought beside the image.
+    /// A reader whose side files are sought beside the image. It fails as openForReadWithLocator() does.
     virtual ReadImageFileInterface* openForRead(const FileSpecifier& file) = 0;
     /// A writer that still needs WriteImageFileInterface::setFile().
     virtual WriteImageFileInterface* createWriteFile() = 0;

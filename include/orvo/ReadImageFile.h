@@ -84,7 +84,8 @@ public:
     /// The file; for a stream, an empty path of kind FileKind::Other.
     virtual const FileSpecifier* getFileSpecifier() = 0;
     virtual int getNumFrames() = 0;
-    /// A new frame, or null when the file has no such frame.
+    /// A new frame, or null when the file has no such frame. Memory that runs out in the library's own readers
+    /// throws SystemException OutOfMemory.
     virtual ReadImageFileFrameInterface* openFrame(int index) = 0;
     /// 1 in every built-in reader.
     virtual int getReservedValue() = 0;

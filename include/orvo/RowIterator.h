@@ -7,7 +7,9 @@ namespace Orvo {
 
 /// Rows in order: what a frame is read through, and what a writer takes its pixels from.
 ///
-/// A pass is rewind(), then copyRow() and nextRow() for each row, then finish().
+/// A pass is rewind(), then copyRow() and nextRow() for each row, then finish(). The library's own iterators give the
+/// rows of a file again on every pass, and refuse a second pass over a stream with FormatCodecException
+/// RowsAlreadyRead. Memory that runs out in them throws SystemException OutOfMemory.
 class ORVO_API RowIteratorInterface {
 public:
     virtual ~RowIteratorInterface() = default;

@@ -58,7 +58,23 @@ protected:
     FileSpecifier file_;
 };
 
-using BuiltInReader = CodecFile<ReadImageFileInterface>;
+/// What the four readers share: memory that runs out while they read throws the library's SystemException.
+class BuiltInReader : public CodecFile<ReadImageFileInterface> {
+public:
+    int getNumFrames() final {
+        return reportingMemory([&] { return countFrames(); });
+    }
+    ReadImageFileFrameInterface* openFrame(int index) final {
+        return reportingMemory([&] { return openFrameAt(index).release(); });
+    }
+
+protected:
+    using CodecFile::CodecFile;
+
+    virtual int countFrames() = 0;
+    /// Null when the file has no such frame.
+    virtual std::unique_ptr<ReadImageFileFrameInterface> openFrameAt(int index) = 0;
+};
 
 /// What a factory of the contract answers: the object that `make` builds, or null when memory runs out.
 template <class Make>

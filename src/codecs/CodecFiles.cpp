@@ -30,6 +30,12 @@ os::File openForReading(const FileSpecifier& file) {
     return os::File::openForReading(diskPathOf(file).c_str());
 }
 
+os::File openImageFile(const FileSpecifier& file) {
+    os::File opened = openForReading(file);
+    if (!opened) failOnDisk("File Open Error", diskPathOf(file), opened.error());
+    return opened;
+}
+
 FileDataStream::FileDataStream(os::File file) : file_(std::move(file)) {
     if (!file_) failAsCorrupt();
 }

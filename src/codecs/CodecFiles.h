@@ -16,6 +16,9 @@ std::string diskPathOf(const FileSpecifier& file);
 
 /// The file, or one that is not open.
 os::File openForReading(const FileSpecifier& file);
+/// The file of an image that is to be read. Throws FileIOException, with the system's reason, when it cannot be
+/// opened.
+os::File openImageFile(const FileSpecifier& file);
 
 /// Throws FileIOException for the file at `path`, which the system refused to make, write or name as `what` says,
 /// with the code of the library for `error` and the system's own words for it.

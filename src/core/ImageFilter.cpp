@@ -124,10 +124,7 @@ void ImageFilter::mapValue(PixelValue& value) const {
 DataBuffer& ImageFilter::inputRow() {
     // An input need not set the padding of its rows, and a filter that takes the row whole, or the last byte of its
     // bits, must not pass on what the buffer held before.
-    if (!inputRow_.data()) {
-        inputRow_.resize(input()->rowBytes());
-        std::fill_n(inputRow_.data(), inputRow_.size(), 0);
-    }
+    if (!inputRow_.data()) inputRow_.resize(input()->rowBytes());
     return inputRow_;
 }
 

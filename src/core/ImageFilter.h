@@ -59,7 +59,7 @@ private:
     RowSkipper* skipper_ = nullptr;  ///< the first input, if it has that face
     std::unique_ptr<DataModel> outputModel_;
     Vector2i outputSize_;
-    DataBuffer inputRow_;
+    RowBuffer inputRow_;
 };
 
 /// A filter that makes each of its rows from one row of its input.

@@ -25,8 +25,8 @@ private:
     std::unique_ptr<DataModel> model_;
     Vector2i size_;
     int rowsLeft_;
-    bool opaque_;         ///< whether the alpha bytes are to be filled in
-    DataBuffer longRow_;  ///< only for an iterator that asks for more room than a row takes
+    bool opaque_;        ///< whether the alpha bytes are to be filled in
+    RowBuffer longRow_;  ///< only for an iterator that asks for more room than a row takes
 };
 
 }  // namespace Orvo

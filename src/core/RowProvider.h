@@ -4,6 +4,7 @@
 #include <orvo/DataModel.h>
 #include <orvo/Geometry.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -35,6 +36,19 @@ public:
 
     virtual int rowBytes() const { return computeRowBytes(size().x, dataModel().dataType()); }
     virtual bool isValid() const { return true; }
+};
+
+/// A buffer that a provider's rows are read into, cleared whenever it is made: a provider may leave bytes of a row as
+/// they were, such as a host's codec whose rows are short, and those must not show what the heap held.
+class RowBuffer final : public DataBuffer {
+public:
+    RowBuffer() = default;
+    explicit RowBuffer(int size) { RowBuffer::resize(size); }
+
+    void resize(int size) override {
+        DataBuffer::resize(size);
+        std::fill_n(data(), this->size(), 0);
+    }
 };
 
 /// A second face of a provider that can pass over a row for less than reading it costs.

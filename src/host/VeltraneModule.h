@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "core/Failures.h"
 #include "core/Session.h"
 
 /// The codecs in the order of their registration, also those that the session has refused. It owns them.
@@ -59,7 +60,8 @@ long statusOf(Work&& work) noexcept {
     try {
         return work();
     } catch (Orvo::ORVOException* failure) {
-        delete failure;
+        const std::unique_ptr<Orvo::ORVOException> caught(failure);
+        if (Orvo::ranOutOfMemory(failure)) return Veltrane::OutOfMemory;
     } catch (const std::bad_alloc&) {
         return Veltrane::OutOfMemory;
     } catch (long status) {

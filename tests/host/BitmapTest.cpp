@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <orvo/CompoundProperties.h>
 #include <tiffio.h>
 
@@ -291,6 +292,45 @@ TEST_F(Bitmaps, ACodecThatReportsANegativeRowCountFailsAsConnectingDoes) {
         EXPECT_EQ(CreateCompatibleBitmap(bitmap, memory.data(), &screen), Failure);
         EXPECT_EQ(bitmap, nullptr);
     }
+}
+
+TEST_F(Bitmaps, AndViewsShowZerosWhereAHostCodecLeavesItsRowsShort) {
+    // Memory that the heap hands out again holds a pattern, so that a byte that nobody wrote shows. Rows of more than
+    // a kilobyte come from where glibc puts it, and of less than four from where the address sanitizer does.
+    const struct HeapPattern {
+        HeapPattern() { mallopt(M_PERTURB, 0x5A); }
+        ~HeapPattern() { mallopt(M_PERTURB, 0); }
+    } pattern;
+    struct Kind {
+        ColorKind kind;
+        int bits;
+        int width;
+    };
+    memoryCodec().palette = randomBytes(3 * 256);
+    for (const Kind kind : {Kind{ColorKind::Bitonal, 1, 12000},
+                            {ColorKind::Gray, 8, 1500},
+                            {ColorKind::Palette, 8, 1500},
+                            {ColorKind::Rgb, 32, 375}})
+        for (const int spare : {0, 9})
+            for (const int copied : {0, 1, 1000}) {
+                SCOPED_TRACE(testing::Message() << "kind " << int(kind.kind) << ", " << copied << " bytes of a buffer "
+                                                << spare << " bytes longer than a row");
+                memoryCodec().colorKind = kind.kind;
+                memoryCodec().spareRowBytes = spare;
+                const Raster written = Raster::noise({kind.width, 3}, kind.bits, 1, kind.bits == 32 ? ~0ULL : 0x3F);
+                Raster shortened = written;
+                for (int y = 0; y < written.size.y; ++y)
+                    std::fill(shortened.row(y) + copied, shortened.row(y) + written.rowBytes(), 0);
+                const auto seen = [&](const Raster& frame, std::optional<int> bytesCopied) {
+                    memoryCodec().frames = {frame};
+                    memoryCodec().bytesCopied = bytesCopied;
+                    const Request request{kind.kind == ColorKind::Bitonal ? BitonalLayout : RgbaLayout};
+                    std::optional<Raster> pixels = view(*connect(memory), request);
+                    EXPECT_EQ(CreateBitmap(bitmap, memory.data(), true), Success);
+                    return std::pair(pixels, take());
+                };
+                EXPECT_EQ(seen(written, copied), seen(shortened, std::nullopt));
+            }
 }
 
 TEST_F(Bitmaps, AreTheViewAtTheImagesOwnSizeWhateverTheCodecsRowOrder) {

@@ -3,6 +3,7 @@
 #include "Faults.h"
 #include "Holdings.h"
 #include "Samples.h"
+#include "support/Child.h"
 
 namespace Orvo::test {
 namespace {
@@ -142,6 +143,75 @@ TEST_P(FailingReads, CreateABitmap) {
     });
 }
 
+/// The codec that claims the file.
+ImageFormatCodec& codecOf(const FileSpecifier& file) {
+    for (unsigned index = 0; index < GetNumCodecs(); ++index)
+        if (GetCodec(index)->identifyFile(file, nullptr) == ProbeAnswer::Mine) return *GetCodec(index);
+    throw std::runtime_error("no codec reads the file");
+}
+
+struct NoFrame {};
+
+/// The pixels of the file's first frame through the codec contract, whose calls alone meet the fault; nothing where the
+/// codec answers null for a lack of memory. Throws NoFrame when the file seems to have none.
+std::optional<Raster> readThroughCodec(ImageFormatCodec& codec, const FileSpecifier& file, Fault& fault) {
+    const auto reader = own(fault.during([&] { return codec.openForRead(file); }));
+    if (!reader) return std::nullopt;
+    const auto frame = own(fault.during([&] { return reader->openFrame(0); }));
+    if (!frame) throw NoFrame();
+    const auto rows = own(fault.during([&] { return frame->createRowIterator(); }));
+    if (!rows) return std::nullopt;
+    Raster pixels({rows->getNumColumns(), rows->getNumRows()}, bitsOfDataType(frame->getPixelDataSize()));
+    DataBuffer row(rows->getRowBytes());
+    fault.during([&] { rows->rewind(); });
+    for (int y = 0; y < pixels.size.y; ++y) {
+        fault.during([&] { rows->copyRow(row); });
+        pixels.setRow(y, row.data());
+        fault.during([&] { rows->nextRow(); });
+    }
+    fault.during([&] { rows->finish(); });
+    return pixels;
+}
+
+TEST_P(FailingReads, IdentifyTheFileOrSayThatMemoryRanOut) {
+    const FileSpecifier image = FileSpecifier::onDisk(path);
+    ImageFormatCodec& codec = codecOf(image);
+    sweep(GetParam().memory, [&](Fault& fault) {
+        try {
+            const ProbeAnswer answer = fault.during([&] { return codec.identifyFile(image, nullptr); });
+            EXPECT_TRUE(answer == ProbeAnswer::Mine || fault.resource == Resource::Disk);
+        } catch (ORVOException* caught) {
+            const auto failure = own(caught);
+            const auto* system = dynamic_cast<SystemException*>(caught);
+            EXPECT_TRUE(system && system->code() == SystemException::OutOfMemory) << caught->message().text();
+        } catch (const std::bad_alloc&) {
+            EXPECT_TRUE(fault.lasting) << "there was memory for an exception of the library";
+        }
+    });
+}
+
+TEST_P(FailingReads, ReadTheRowsThroughTheCodec) {
+    const FileSpecifier image = FileSpecifier::onDisk(path);
+    ImageFormatCodec& codec = codecOf(image);
+    Fault none;
+    const Raster whole = readThroughCodec(codec, image, none).value();
+    sweep(GetParam().memory, [&](Fault& fault) {
+        try {
+            const std::optional<Raster> seen = readThroughCodec(codec, image, fault);
+            EXPECT_TRUE(seen ? *seen == whole : fault.hasStruck());
+        } catch (ORVOException* caught) {
+            const auto failure = own(caught);
+            const auto* system = dynamic_cast<SystemException*>(caught);
+            const bool ranOut = system && system->code() == SystemException::OutOfMemory;
+            EXPECT_TRUE(ranOut || fault.resource == Resource::Disk) << caught->message().text();
+        } catch (const std::bad_alloc&) {
+            EXPECT_TRUE(fault.lasting) << "there was memory for an exception of the library";
+        } catch (NoFrame) {
+            EXPECT_EQ(fault.resource, Resource::Disk) << "a frame was lost for a lack of memory";
+        }
+    });
+}
+
 TEST_P(FailingReads, ReadAFileThatWasCutShort) {
     const std::optional<Raster> whole = view(*connect(path));
     for (std::size_t eighths = 0; eighths < 8; ++eighths) {
@@ -222,6 +292,58 @@ TEST_F(FailingSystem, TheCodecsAnswerNullForWhatMemoryRunsOutFor) {
         answersNull([&] { return writer->createFrame(); });
         answersNull([&] { return frame->createRowIterator(); });
         answersNull([&] { return frame->getProperties(); });
+    }
+}
+
+/// Reads the file through the codec, keeping no row, and through the exports, which may answer `status` or
+/// OutOfMemory.
+void expectOnlyAShortageOfMemory(std::string path, long status) {
+    const FileSpecifier file = FileSpecifier::onDisk(path);
+    try {
+        const auto reader = own(codecOf(file).openForRead(file));
+        const auto frame = own(reader ? reader->openFrame(0) : nullptr);
+        const auto rows = own(frame ? frame->createRowIterator() : nullptr);
+        if (rows) {
+            DataBuffer row(rows->getRowBytes());
+            rows->rewind();
+            for (int y = 0; y < rows->getNumRows(); ++y, rows->nextRow()) rows->copyRow(row);
+            rows->finish();
+        }
+    } catch (ORVOException* caught) {
+        const auto failure = own(caught);
+        const auto* system = dynamic_cast<SystemException*>(caught);
+        EXPECT_TRUE(system && system->code() == SystemException::OutOfMemory) << caught->message().text();
+    } catch (const std::bad_alloc&) {
+        ADD_FAILURE() << "a lack of memory came out of the codec as std::bad_alloc";
+    }
+    ImagePipe* pipe = nullptr;
+    const long connected = Connect(path.data(), pipe);
+    if (connected == Success) Disconnect(pipe);
+    EXPECT_TRUE(connected == OutOfMemory || connected == status) << std::hex << connected;
+    HBITMAP bitmap = nullptr;
+    const long created = CreateBitmap(bitmap, path.data(), true);
+    DeleteBitmap(bitmap);
+    EXPECT_TRUE(created == OutOfMemory || created == status) << std::hex << created;
+}
+
+TEST_F(FailingSystem, MemoryThatRunsOutInACappedAddressSpaceIsReportedAsSuch) {
+    if (underAddressSanitizer) GTEST_SKIP() << "the address sanitizer cannot work in a capped address space";
+    struct Image {
+        const char* name;
+        Bytes file;
+        long status;  ///< with 32 MiB or less to spare, where a 4096 x 4096 progressive JPEG needs 48 MiB for its
+                      ///< decoder
+    };
+    const Image images[] = {{"progressive.jpg", progressiveJpeg({4096, 4096}), OutOfMemory},
+                            {"deflated.tif", deflatedTiff({1165, 859}), Success}};
+    for (const Image& image : images) {
+        const std::string path = scratch.path(image.name);
+        writeFile(path, image.file);
+        for (const int mebibytes : {1, 4, 16, 32}) {
+            SCOPED_TRACE(testing::Message() << image.name << " with " << mebibytes << " MiB to spare");
+            const auto cap = [&] { return capAddressSpace(std::int64_t{mebibytes} << 20); };
+            EXPECT_TRUE(inChild(cap, [&] { expectOnlyAShortageOfMemory(path, image.status); }));
+        }
     }
 }
 

@@ -2,6 +2,12 @@
 
 #include <orvo/CompoundProperties.h>
 #include <orvo/Correlation.h>
+// The header of libjpeg uses `size_t` and `FILE` without declaring them.
+#include <cstdio>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+#include <tiffio.h>
 
 #include "support/PngFiles.h"
 
@@ -90,6 +96,51 @@ Bytes directlyReadTiff() {
 
 Bytes delayLoaded(const char* format) {
     return Sample{format, Raster::noise({16400, 64}, 1)}.file();
+}
+
+Bytes progressiveJpeg(const Vector2i& size) {
+    jpeg_compress_struct jpeg{};
+    jpeg_error_mgr errors{};
+    jpeg.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&jpeg);
+    unsigned char* bytes = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&jpeg, &bytes, &length);
+    jpeg.image_width = size.x;
+    jpeg.image_height = size.y;
+    jpeg.input_components = 3;
+    jpeg.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&jpeg);
+    jpeg_simple_progression(&jpeg);
+    jpeg_start_compress(&jpeg, TRUE);
+    // Every row is the same noise, which libjpeg takes as long as the others to make.
+    Bytes row = randomBytes(3 * std::size_t(size.x));
+    for (JSAMPROW pointer = row.data(); jpeg.next_scanline < jpeg.image_height;)
+        jpeg_write_scanlines(&jpeg, &pointer, 1);
+    jpeg_finish_compress(&jpeg);
+    jpeg_destroy_compress(&jpeg);
+    Bytes file(bytes, bytes + length);
+    std::free(bytes);
+    return file;
+}
+
+Bytes deflatedTiff(const Vector2i& size) {
+    const ScratchFolder folder;
+    Bytes samples = randomBytes(3 * std::size_t(size.x) * size.y);
+    {
+        const std::unique_ptr<TIFF, decltype(&TIFFClose)> tiff(TIFFOpen(folder.path("image").c_str(), "w"), TIFFClose);
+        TIFFSetField(tiff.get(), TIFFTAG_IMAGEWIDTH, size.x);
+        TIFFSetField(tiff.get(), TIFFTAG_IMAGELENGTH, size.y);
+        TIFFSetField(tiff.get(), TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(tiff.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(tiff.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tiff.get(), TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+        TIFFSetField(tiff.get(), TIFFTAG_ROWSPERSTRIP, 16);
+        for (int y = 0; y < size.y; ++y)
+            EXPECT_EQ(TIFFWriteScanline(tiff.get(), &samples[3 * std::size_t(size.x) * y], y), 1);
+    }
+    return readFile(folder.path("image"));
 }
 
 int InputStream::read(void* buffer, int size) {

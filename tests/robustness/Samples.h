@@ -26,6 +26,10 @@ Bytes transparentPng(bool interlaced = false);
 Bytes directlyReadTiff();
 /// Just too large to be decoded at once.
 Bytes delayLoaded(const char* format);
+/// A progressive JPEG of noise, made by libjpeg, whose decoder holds the whole image at once.
+Bytes progressiveJpeg(const Vector2i& size);
+/// A TIFF of noise in RGB strips that libtiff compresses with Deflate.
+Bytes deflatedTiff(const Vector2i& size);
 
 /// The bytes, which must outlive it, as a host's stream.
 class InputStream : public LumoCore::LumoInputStream {

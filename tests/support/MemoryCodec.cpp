@@ -13,7 +13,7 @@ public:
 
     int getRowBytes() override {
         codec_.call("getRowBytes");
-        return Raster({getNumColumns(), 0}, frame_.bits).rowBytes() + 9;
+        return Raster({getNumColumns(), 0}, frame_.bits).rowBytes() + codec_.spareRowBytes;
     }
     void copyRow(DataBuffer& row) override {
         codec_.call("copyRow");
@@ -21,6 +21,10 @@ public:
         Raster line({getNumColumns(), 1}, frame_.bits);
         for (int x = 0; x < line.size.x; ++x)
             line.set(x, 0, frame_.at(region_.min.x + x * step_, region_.min.y + y_ * step_));
+        if (codec_.bytesCopied) {
+            std::copy_n(line.bytes.begin(), std::min<std::size_t>(*codec_.bytesCopied, line.bytes.size()), row.data());
+            return;
+        }
         std::fill(std::ranges::copy(line.bytes, row.data()).out, row.data() + getRowBytes(), 0xEE);
     }
     bool nextRow() override {

@@ -60,6 +60,8 @@ public:
     std::optional<int> damagedTileRow;  ///< a row of tiles that cannot be read, as in a damaged file
     bool finishFails = false;
     std::optional<int> rowsReported;  ///< what its iterators answer for their number of rows, rather than the truth
+    std::optional<int> bytesCopied;   ///< what copyRow() writes of each row, rather than all the room that it asks for
+    int spareRowBytes = 9;            ///< the room that getRowBytes() asks for beyond the bytes of a row
     std::string failingCallback;      ///< the operation of its frames and iterators, by name, that throws
 
     /// Throws FormatCodecException if `callback` is the one that fails.

@@ -60,7 +60,7 @@ bool BmpFormatCodec::getCopyrightNotice(StringBuffer& out) {
 
 ProbeAnswer BmpFormatCodec::identifyFile(const FileSpecifier& file, SideFileLocator*) {
     ProbeAnswer answer = ProbeAnswer::NotMine;
-    attempt([&] { answer = probe(openForReading(file)); });
+    attemptUnlessMemoryRunsOut([&] { answer = probe(openForReading(file)); });
     return answer;
 }
 

@@ -74,14 +74,14 @@ private:
 
 BmpReadFile::BmpReadFile(ImageFormatCodec* codec, const FileSpecifier& file,
                          std::unique_ptr<CorrelationPropertySetIterator> correlations)
-    : CodecFile(codec, file), correlations_(std::move(correlations)), input_(openForReading(file)) {}
+    : BuiltInReader(codec, file), correlations_(std::move(correlations)), input_(openImageFile(file)) {}
 
-ReadImageFileFrameInterface* BmpReadFile::openFrame(int) {
+std::unique_ptr<ReadImageFileFrameInterface> BmpReadFile::openFrameAt(int) {
     const std::optional<BmpLayout> layout = BmpLayout::read(input_);
     if (!layout) return nullptr;
     if (BmpRowIteratorUC::canRead(*layout) && layout->dataEnd() - input_.size() > limits::bmpMissingBytes)
         failAsCorrupt();
-    return newOrNull<BmpReadFileFrame>(input_, *layout, *correlations_);
+    return std::make_unique<BmpReadFileFrame>(input_, *layout, *correlations_);
 }
 
 }  // namespace Orvo

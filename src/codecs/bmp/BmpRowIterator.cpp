@@ -103,7 +103,7 @@ void BmpRowIteratorUC::deliverRow(DataBuffer& row) {
         unpackerOf(layout_)(row.data(), fetch(storedSpan()), region().min.x, getNumColumns(), layout_);
 }
 
-bool BmpRowIteratorUC::nextRow() {
+bool BmpRowIteratorUC::moveToNextRow() {
     ++row_;
     return true;
 }

@@ -15,11 +15,10 @@ public:
     BmpRowIteratorUC(os::File& file, const BmpLayout& layout);
 
     int getRowBytes() override;
-    bool nextRow() override;
-    void rewind() override { row_ = region().min.y; }
-    bool finish() override { return true; }
 
 private:
+    bool moveToNextRow() override;
+    void startPass() override { row_ = region().min.y; }
     /// Past the region's last row, fills the buffer with zeros. Throws FormatCodecException when the file ends early.
     void deliverRow(DataBuffer& row) override;
 

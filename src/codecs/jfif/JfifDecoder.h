@@ -18,6 +18,8 @@ public:
     /// Gray, Rgb, or None for components whose meaning is not known.
     ColorKind colorKind() const;
 
+    /// Whether start() has been called, after which the decoder cannot go back to the first row.
+    bool hasStarted() const { return started_; }
     void start();
     /// Decodes the next row, as gray levels or as R, G, B, 255.
     void readRow(std::uint8_t* row);

@@ -45,9 +45,12 @@ bool JfifFormatCodec::getCopyrightNotice(StringBuffer& out) {
 }
 
 ProbeAnswer JfifFormatCodec::identifyFile(const FileSpecifier& file, SideFileLocator*) {
-    std::array<std::uint8_t, signature.size() + 1> start{};
-    const bool mine = openForReading(file).read(0, start.data(), start.size()) &&
-                      std::equal(signature.begin(), signature.end(), start.begin());
+    bool mine = false;
+    attemptUnlessMemoryRunsOut([&] {
+        std::array<std::uint8_t, signature.size() + 1> start{};
+        mine = openForReading(file).read(0, start.data(), start.size()) &&
+               std::equal(signature.begin(), signature.end(), start.begin());
+    });
     return mine ? ProbeAnswer::Mine : ProbeAnswer::NotMine;
 }
 

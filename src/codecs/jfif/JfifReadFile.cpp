@@ -18,30 +18,36 @@ CorrelationUnit correlationUnitOf(JfifUnit unit) {
     return unit == JfifUnit::PerCentimeter ? CorrelationUnit::Centimeter : CorrelationUnit::None;
 }
 
-/// Does nothing to the decoder until it is rewound, which only one iterator of a frame can be, and only once.
+class JfifReadFileFrame;
+
+/// A decoder of its own, over the file opened again.
+struct JfifPass {
+    explicit JfifPass(os::File file) : stream(std::move(file)), decoder(stream) {}
+
+    FileDataStream stream;
+    JfifDecoder decoder;
+};
+
+/// Does nothing to the decoder until it is rewound. Each rewind starts a new pass, which only the first can make with
+/// the frame's own decoder.
 class JfifRowIterator final : public CheckedRowIterator<RowIteratorInterface> {
 public:
-    explicit JfifRowIterator(JfifDecoder& decoder) : decoder_(decoder) {}
+    JfifRowIterator(JfifReadFileFrame& frame, JfifDecoder& decoder) : frame_(frame), header_(decoder) {}
 
-    int getRowBytes() override { return getNumColumns() * (decoder_.colorKind() == ColorKind::Rgb ? 4 : 1); }
-    int getNumRows() override { return static_cast<int>(decoder_.header().image_height); }
-    int getNumColumns() override { return static_cast<int>(decoder_.header().image_width); }
+    int getRowBytes() override { return getNumColumns() * (header_.colorKind() == ColorKind::Rgb ? 4 : 1); }
+    int getNumRows() override { return static_cast<int>(header_.header().image_height); }
+    int getNumColumns() override { return static_cast<int>(header_.header().image_width); }
 
-    void rewind() override {
-        buffer_.resize(misalignment + getRowBytes());
-        decoder_.start();
-        rowsLeft_ = getNumRows();
-        decoder_.readRow(currentRow());
-    }
+private:
+    void startPass() override;
 
-    bool nextRow() override {
-        if (rowsLeft_ > 0 && --rowsLeft_ > 0) decoder_.readRow(currentRow());
+    bool moveToNextRow() override {
+        if (rowsLeft_ > 0 && --rowsLeft_ > 0) decoder_->readRow(currentRow());
         return true;
     }
 
-    bool finish() override { return decoder_.finish(); }
+    bool finishPass() override { return decoder_->finish(); }
 
-private:
     void deliverRow(DataBuffer& row) override {
         if (rowsLeft_ > 0)
             std::copy_n(currentRow(), getRowBytes(), row.data());
@@ -54,17 +60,21 @@ private:
 
     std::uint8_t* currentRow() { return buffer_.data() + misalignment; }
 
-    JfifDecoder& decoder_;
+    JfifReadFileFrame& frame_;
+    JfifDecoder& header_;              ///< the frame's, which says what the rows are
+    JfifDecoder* decoder_ = &header_;  ///< that of the pass under way
+    std::unique_ptr<JfifPass> pass_;
     std::vector<std::uint8_t> buffer_;
     int rowsLeft_ = 0;  ///< the current one included
 };
 
 class JfifReadFileFrame final : public ReadImageFileFrameInterface {
 public:
-    /// Reads `stream` or, when that is null, `file`. `correlations` may be null.
-    JfifReadFileFrame(DataStreamInterface* stream, const FileSpecifier& file,
+    /// Reads `stream` or, when that is null, `opened`, which is `file`. `correlations` may be null.
+    JfifReadFileFrame(DataStreamInterface* stream, const FileSpecifier& file, os::File opened,
                       const CorrelationPropertySetIterator* correlations)
-        : file_(stream ? nullptr : std::make_unique<FileDataStream>(openForReading(file))),
+        : path_(file),
+          file_(stream ? nullptr : std::make_unique<FileDataStream>(std::move(opened))),
           decoder_(stream ? *stream : *file_) {
         addDensity();
         addComments();
@@ -83,7 +93,7 @@ public:
     int getNumPaletteEntries() override { return 0; }
     void getPalette(int, unsigned char*) override {}
     RowIteratorInterface* createRowIterator() override {
-        return decoder_.colorKind() == ColorKind::None ? nullptr : newOrNull<JfifRowIterator>(decoder_);
+        return decoder_.colorKind() == ColorKind::None ? nullptr : newOrNull<JfifRowIterator>(*this, decoder_);
     }
     bool isTiled(int, int) override { return false; }
 
@@ -93,6 +103,21 @@ public:
     }
     FormatCodecPropertyInterface* getPropertyById(PropertyId propertyId) override {
         return properties_.cloneById(propertyId);
+    }
+
+    /// The decoder for a new pass over the rows: the frame's own while it has not started, else one that `pass` then
+    /// holds, over the file opened again. A stream can be read only once.
+    JfifDecoder& decoderForPass(std::unique_ptr<JfifPass>& pass) {
+        if (!decoder_.hasStarted()) return decoder_;
+        if (!file_) refuseSecondPass();
+        pass.reset();
+        pass = std::make_unique<JfifPass>(openImageFile(path_));
+        // The file may have been replaced since, by one whose rows would not fit what the frame has said of them.
+        const jpeg_decompress_struct& again = pass->decoder.header();
+        if (again.image_width != decoder_.header().image_width ||
+            again.image_height != decoder_.header().image_height || pass->decoder.colorKind() != decoder_.colorKind())
+            failAsCorrupt();
+        return pass->decoder;
     }
 
 private:
@@ -128,15 +153,31 @@ private:
                               pitch);
     }
 
+    FileSpecifier path_;
     std::unique_ptr<FileDataStream> file_;
     JfifDecoder decoder_;
     JfifPropertySetIterator properties_;
 };
 
+void JfifRowIterator::startPass() {
+    buffer_.resize(misalignment + getRowBytes());
+    // Should the pass not start, the iterator is left without rows rather than with the decoder of one that is gone.
+    rowsLeft_ = 0;
+    decoder_ = &header_;
+    decoder_ = &frame_.decoderForPass(pass_);
+    decoder_->start();
+    rowsLeft_ = getNumRows();
+    decoder_->readRow(currentRow());
+}
+
 }  // namespace
 
-ReadImageFileFrameInterface* JfifReadFile::openFrame(int index) {
-    return index == 0 ? newOrNull<JfifReadFileFrame>(stream_, file_, correlations_.get()) : nullptr;
+std::unique_ptr<ReadImageFileFrameInterface> JfifReadFile::openFrameAt(int index) {
+    if (index != 0) return nullptr;
+    // The file that the constructor opened serves the first frame; every later one opens it again.
+    os::File file;
+    if (!stream_) file = opened_ ? *std::exchange(opened_, std::nullopt) : openImageFile(file_);
+    return std::make_unique<JfifReadFileFrame>(stream_, file_, std::move(file), correlations_.get());
 }
 
 }  // namespace Orvo

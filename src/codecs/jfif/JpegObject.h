@@ -4,6 +4,7 @@
 #include <cstdio>
 // clang-format off
 #include <jpeglib.h>
+#include <jerror.h>
 // clang-format on
 
 #include <type_traits>
@@ -13,7 +14,8 @@
 namespace Orvo {
 
 /// A compression or decompression object of libjpeg that destroys itself, prints nothing, and throws
-/// FormatCodecException for every error.
+/// FormatCodecException for every error; except that memory that runs out while it decompresses throws the library's
+/// SystemException, as everything that reads does.
 template <class Fields>
 class JpegObject : public Fields {
 public:
@@ -31,7 +33,10 @@ private:
     /// Once this has run, the destructor also cleans up after a creation that fails half-way.
     explicit JpegObject(const Fields& empty) : Fields(empty) {
         this->err = jpeg_std_error(&errors_);
-        errors_.error_exit = [](j_common_ptr) { failAsCorrupt(); };
+        errors_.error_exit = [](j_common_ptr jpeg) {
+            if (jpeg->is_decompressor && jpeg->err->msg_code == JERR_OUT_OF_MEMORY) failForMemory();
+            failAsCorrupt();
+        };
         errors_.output_message = [](j_common_ptr) {};
     }
 

@@ -21,11 +21,6 @@ constexpr int textChunkExtraBytes = 4;
 /// terminator. The text itself is measured when it is taken.
 constexpr int inflatedTextExtraBytes = 79 + 3;
 
-/// libpng allocates and clears as much as a chunk claims to hold before it reads any of it.
-png_voidp allocateWithinLimit(png_structp, png_alloc_size_t size) {
-    return size <= limits::pngChunkBytes + textChunkExtraBytes ? std::malloc(size) : nullptr;
-}
-
 bool isTextChunk(const png_byte* type) {
     const std::string_view name(reinterpret_cast<const char*>(type), 4);
     return name == "tEXt" || name == "zTXt" || name == "iTXt";
@@ -44,7 +39,7 @@ void skipUnusedChunks(png_structp png) {
 }  // namespace
 
 PngDecoder::PngDecoder() {
-    png_ = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning, nullptr, allocateWithinLimit,
+    png_ = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, this, onDecodingError, onWarning, this, allocateWithinLimit,
                                     nullptr);
     info_ = png_create_info_struct(png_);
 }
@@ -63,6 +58,19 @@ PngDecoder::PngDecoder(DataStreamInterface& stream) : PngDecoder() {
 
 PngDecoder::~PngDecoder() {
     png_destroy_read_struct(&png_, &info_, nullptr);
+}
+
+// libpng allocates and clears as much as a chunk claims to hold before it reads any of it.
+png_voidp PngDecoder::allocateWithinLimit(png_structp png, png_alloc_size_t size) {
+    if (size > limits::pngChunkBytes + textChunkExtraBytes) return nullptr;
+    void* block = std::malloc(size);
+    if (!block) static_cast<PngDecoder*>(png_get_mem_ptr(png))->memoryRanOut_ = true;
+    return block;
+}
+
+void PngDecoder::onDecodingError(png_structp png, png_const_charp) {
+    if (static_cast<PngDecoder*>(png_get_error_ptr(png))->memoryRanOut_) failForMemory();
+    failAsCorrupt();
 }
 
 void PngDecoder::pngStreamRead(png_structp png, png_bytep bytes, std::size_t size) {

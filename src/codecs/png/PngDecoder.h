@@ -40,6 +40,8 @@ public:
     int pixelBits() const;
     /// The bytes that `columns` such pixels take.
     int bytesOf(int columns) const { return (columns * pixelBits() + 7) / 8; }
+    /// Whether startRows() has been called, after which the decoder cannot go back to the first row.
+    bool rowsClaimed() const { return rowsClaimed_; }
     /// Claims the rows for the caller. Throws FormatCodecException when they have been claimed before.
     void startRows();
     /// Decodes the next row. Those of an interlaced image come pass by pass, with the pass's pixels at their start,
@@ -53,8 +55,12 @@ private:
     png_fixed_point correctedGamma() const;
 
     static void pngStreamRead(png_structp png, png_bytep bytes, std::size_t size);
+    static png_voidp allocateWithinLimit(png_structp png, png_alloc_size_t size);
+    /// An error that follows an allocation that the system refused throws the library's SystemException.
+    [[noreturn]] static void onDecodingError(png_structp png, png_const_charp message);
 
     DataStreamInterface* stream_ = nullptr;
+    bool memoryRanOut_ = false;
     bool sawGammaChunk_ = false;
     bool rowsClaimed_ = false;
 };

@@ -21,7 +21,7 @@ ProbeAnswer probe(os::File file) {
     if (!hasSignature(file)) return ProbeAnswer::NotMine;
     BufferedFileInput input(std::move(file));
     PngDecoder decoder(input);
-    if (attempt([&] { decoder.readHeader(); })) return ProbeAnswer::Mine;
+    if (attemptUnlessMemoryRunsOut([&] { decoder.readHeader(); })) return ProbeAnswer::Mine;
     return decoder.usesUnknownMethod() ? ProbeAnswer::Unsupported : ProbeAnswer::NotMine;
 }
 
@@ -58,7 +58,7 @@ bool PngFormatCodec::getCopyrightNotice(StringBuffer& out) {
 
 ProbeAnswer PngFormatCodec::identifyFile(const FileSpecifier& file, SideFileLocator*) {
     ProbeAnswer answer = ProbeAnswer::NotMine;
-    attempt([&] { answer = probe(openForReading(file)); });
+    attemptUnlessMemoryRunsOut([&] { answer = probe(openForReading(file)); });
     return answer;
 }
 

@@ -7,7 +7,7 @@ namespace Orvo {
 PngReadFile::PngReadFile(ImageFormatCodec* codec, const FileSpecifier& file,
                          std::unique_ptr<CorrelationPropertySetIterator> correlations)
     : BuiltInReader(codec, file), correlations_(std::move(correlations)) {
-    if (os::File opened = openForReading(file)) decoder_.emplace(input_.emplace(std::move(opened))).readHeader();
+    decoder_.emplace(input_.emplace(openImageFile(file))).readHeader();
 }
 
 PngReadFile::PngReadFile(ImageFormatCodec* codec, DataStreamInterface* stream) : BuiltInReader(codec), stream_(stream) {
@@ -18,8 +18,9 @@ PngReadFile::~PngReadFile() {
     if (stream_) attempt([this] { stream_->flush(); });
 }
 
-ReadImageFileFrameInterface* PngReadFile::openFrame(int index) {
-    return index == 0 && decoder_ ? new PngReadFileFrame0(*decoder_, correlations_.get()) : nullptr;
+std::unique_ptr<ReadImageFileFrameInterface> PngReadFile::openFrameAt(int index) {
+    if (index != 0 || !decoder_) return nullptr;
+    return std::make_unique<PngReadFileFrame0>(*decoder_, stream_ ? nullptr : &file_, correlations_.get());
 }
 
 }  // namespace Orvo

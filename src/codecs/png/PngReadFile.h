@@ -9,19 +9,19 @@
 namespace Orvo {
 
 /// A PNG file or stream. The constructors read the chunks before the image data, and throw FormatCodecException when
-/// those are damaged. The rows can be read once.
+/// those are damaged. The rows of a stream can be read once, those of a file on every pass.
 class PngReadFile final : public BuiltInReader {
 public:
-    /// A file that cannot be opened has no frame.
+    /// Throws FileIOException when the file cannot be opened.
     PngReadFile(ImageFormatCodec* codec, const FileSpecifier& file,
                 std::unique_ptr<CorrelationPropertySetIterator> correlations);
     PngReadFile(ImageFormatCodec* codec, DataStreamInterface* stream);
     ~PngReadFile() override;
 
-    int getNumFrames() override { return decoder_ ? 1 : 0; }
-    ReadImageFileFrameInterface* openFrame(int index) override;
-
 private:
+    int countFrames() override { return decoder_ ? 1 : 0; }
+    std::unique_ptr<ReadImageFileFrameInterface> openFrameAt(int index) override;
+
     std::unique_ptr<CorrelationPropertySetIterator> correlations_;
     DataStreamInterface* stream_ = nullptr;
     std::optional<BufferedFileInput> input_;

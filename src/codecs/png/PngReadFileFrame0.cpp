@@ -20,8 +20,9 @@ FormatCodecPropertyInterface* propertyIf(bool present, const PngDecoder& file) {
 
 }  // namespace
 
-PngReadFileFrame0::PngReadFileFrame0(PngDecoder& decoder, const CorrelationPropertySetIterator* correlations)
-    : decoder_(decoder) {
+PngReadFileFrame0::PngReadFileFrame0(PngDecoder& decoder, const FileSpecifier* file,
+                                     const CorrelationPropertySetIterator* correlations)
+    : decoder_(decoder), file_(file) {
     if (correlations) correlations->readInto(correlations_, decoder.size().y, decoder.size().x);
 }
 
@@ -45,8 +46,9 @@ void PngReadFileFrame0::getPalette(int count, unsigned char* rgb) {
 }
 
 RowIteratorInterface* PngReadFileFrame0::createRowIterator() {
-    if (decoder_.isInterlaced()) return newOrNull<PngInterlacedRowIterator>(decoder_);
-    return newOrNull<PngRowIterator>(decoder_);
+    const PngRowSource source{decoder_, file_};
+    if (decoder_.isInterlaced()) return newOrNull<PngInterlacedRowIterator>(source);
+    return newOrNull<PngRowIterator>(source);
 }
 
 FormatCodecPropertySetIterator* PngReadFileFrame0::getProperties() {

@@ -15,8 +15,9 @@ class PngPropertySetIterator;
 /// The only frame of a PNG. Its properties are built when they are asked for, from the chunks before the image data.
 class PngReadFileFrame0 final : public ReadImageFileFrameInterface {
 public:
-    /// Reads the side files of `correlations`, which may be null.
-    PngReadFileFrame0(PngDecoder& decoder, const CorrelationPropertySetIterator* correlations);
+    /// Reads the side files of `correlations`, which may be null. `file` is that of the decoder, or null for a stream.
+    PngReadFileFrame0(PngDecoder& decoder, const FileSpecifier* file,
+                      const CorrelationPropertySetIterator* correlations);
 
     int getFrameIndex() override { return 0; }
     void getDimensions(int& rows, int& columns) override;
@@ -42,6 +43,7 @@ private:
     FormatCodecPropertyInterface* customProperty(PngCustomIndex index) const;
 
     PngDecoder& decoder_;
+    const FileSpecifier* file_;
     FormatCodecPropertySetIterator correlations_;
 };
 

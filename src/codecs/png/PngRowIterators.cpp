@@ -32,8 +32,12 @@ auto spreaderFor(int bits) {
 
 }  // namespace
 
-PngRowIteratorBase::PngRowIteratorBase(PngDecoder& decoder)
-    : decoder_(decoder), size_(decoder.size()), pixelBits_(decoder.pixelBits()) {}
+PngPass::PngPass(os::File file) : input(std::move(file)), decoder(input) {
+    decoder.readHeader();
+}
+
+PngRowIteratorBase::PngRowIteratorBase(const PngRowSource& source)
+    : decoder_(source.decoder), size_(decoder_.size()), pixelBits_(decoder_.pixelBits()), source_(source) {}
 
 int PngRowIteratorBase::getRowBytes() {
     return pixelBits_ == 24 ? 4 * size_.x : decoder_.bytesOf(size_.x);
@@ -51,33 +55,58 @@ void PngRowIteratorBase::deliverRow(DataBuffer& row) {
 
 void PngRowIteratorBase::start() {
     row_.resize(decoder_.bytesOf(size_.x));
-    decoder_.startRows();
+    rows_ = &claimRows();
 }
 
-bool PngRowIterator::nextRow() {
+PngDecoder& PngRowIteratorBase::claimRows() {
+    rows_ = nullptr;
+    if (!source_.decoder.rowsClaimed()) {
+        source_.decoder.startRows();
+        return source_.decoder;
+    }
+    if (!source_.file) refuseSecondPass();
+    pass_.reset();
+    pass_ = std::make_unique<PngPass>(openImageFile(*source_.file));
+    PngDecoder& again = pass_->decoder;
+    // The file may have been replaced since, by one whose rows would not fit what the frame has said of them.
+    if (again.size() != size_ || again.pixelBits() != pixelBits_ || again.colorKind() != decoder_.colorKind() ||
+        again.isInterlaced() != decoder_.isInterlaced())
+        failAsCorrupt();
+    again.startRows();
+    return again;
+}
+
+void PngRowIteratorBase::endPass() {
+    rows_ = nullptr;
+    pass_.reset();
+}
+
+bool PngRowIterator::moveToNextRow() {
     if (!ready_) failAsCorrupt();
     if (y_ < size_.y && ++y_ < size_.y) decodeRow();
     return true;
 }
 
-void PngRowIterator::rewind() {
+void PngRowIterator::startPass() {
     if (ready_ && y_ == 0) return;
+    ready_ = false;
     start();
+    y_ = 0;
     decodeRow();
 }
 
 void PngRowIterator::decodeRow() {
     ready_ = false;
-    decoder_.readRow(row_.data());
+    readRow(row_.data());
     ready_ = true;
 }
 
-bool PngInterlacedRowIterator::nextRow() {
+bool PngInterlacedRowIterator::moveToNextRow() {
     if (y_ < size_.y) ++y_;
     return true;
 }
 
-void PngInterlacedRowIterator::rewind() {
+void PngInterlacedRowIterator::startPass() {
     if (!ready_) decodeImage();
     y_ = 0;
 }
@@ -112,10 +141,11 @@ void PngInterlacedRowIterator::decodeImage() {
     std::uint8_t* next = pixels_.data();
     for (const Pass& pass : passes_) {
         for (int y = 0; y < pass.size.y; ++y) {
-            decoder_.readRow(row_.data());
+            readRow(row_.data());
             next = std::copy_n(row_.data(), pass.rowBytes, next);
         }
     }
+    endPass();
     ready_ = true;
 }
 

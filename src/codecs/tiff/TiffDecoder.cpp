@@ -133,7 +133,9 @@ std::uint32_t TiffDecoder::indexOf(int blockRow, int blockColumn) const {
 }
 
 void TiffDecoder::check(bool succeeded) const {
-    if (!succeeded || file_->hasFailed() || file_->errorCount() > errorsBefore_) failAsCorrupt();
+    if (succeeded && !file_->hasFailed() && file_->errorCount() == errorsBefore_) return;
+    if (file_->memoryRanOut()) failForMemory();
+    failAsCorrupt();
 }
 
 }  // namespace Orvo

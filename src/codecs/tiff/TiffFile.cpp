@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <limits>
 
 #include "core/Limits.h"
@@ -47,7 +48,9 @@ toff_t TiffFile::seek(thandle_t client, toff_t distance, int origin) {
 }
 
 int TiffFile::countError(TIFF*, void* client, const char*, const char*, va_list) {
-    ++static_cast<TiffFile*>(client)->errors_;
+    auto& file = *static_cast<TiffFile*>(client);
+    ++file.errors_;
+    if (errno == ENOMEM) file.memoryRanOut_ = true;
     return 1;
 }
 

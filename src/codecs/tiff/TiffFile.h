@@ -29,6 +29,9 @@ public:
     /// The errors that libtiff has reported on the handle. Some of its decoders report damaged data in this way
     /// alone, and still answer that they decoded all of it.
     int errorCount() const { return errors_; }
+    /// Whether libtiff has reported an error just after the system refused memory. Neither libtiff nor zlib tells
+    /// that apart in any other way.
+    bool memoryRanOut() const { return memoryRanOut_; }
 
     /// The value of a tag that has a single one, or else libtiff's default for it. `Value` must be the type that
     /// libtiff has for the tag.
@@ -86,6 +89,7 @@ private:
     std::int64_t position_ = 0;
     bool failed_ = false;
     int errors_ = 0;
+    bool memoryRanOut_ = false;
 };
 
 }  // namespace Orvo

@@ -50,7 +50,8 @@ bool TiffFormatCodec::getCopyrightNotice(StringBuffer& out) {
 
 ProbeAnswer TiffFormatCodec::identifyFile(const FileSpecifier& file, SideFileLocator*) {
     bool opens = false;
-    attempt([&] { opens = TiffInputFile::open(std::make_shared<os::File>(openForReading(file))) != nullptr; });
+    attemptUnlessMemoryRunsOut(
+        [&] { opens = TiffInputFile::open(std::make_shared<os::File>(openForReading(file))) != nullptr; });
     return opens ? ProbeAnswer::Mine : ProbeAnswer::NotMine;
 }
 

@@ -17,6 +17,7 @@ std::unique_ptr<TiffInputFile> TiffInputFile::open(const std::shared_ptr<os::Fil
     if (!directory) return nullptr;
     std::unique_ptr<TiffInputFile> input(new TiffInputFile(file, std::move(*directory)));
     const bool opened = input->openHandle(readMode) && TIFFSetSubDirectory(input->handle(), input->directory_.offset());
+    if (input->memoryRanOut()) failForMemory();
     if (input->hasFailed()) failAsCorrupt();
     if (!opened) return nullptr;
 

@@ -35,25 +35,33 @@ private:
     std::uint64_t bytesSeen_ = 0;
 };
 
-std::shared_ptr<os::File> openShared(const FileSpecifier& file) {
-    return std::make_shared<os::File>(openForReading(file));
-}
-
 }  // namespace
 
-ReadImageFileFrameInterface* TiffReadFile::openFrame(int index) {
+TiffReadFile::TiffReadFile(ImageFormatCodec* codec, const FileSpecifier& file,
+                           std::unique_ptr<CorrelationPropertySetIterator> correlations)
+    : BuiltInReader(codec, file),
+      correlations_(std::move(correlations)),
+      opened_(std::make_shared<os::File>(openImageFile(file))) {}
+
+std::shared_ptr<os::File> TiffReadFile::openFile() {
+    if (opened_) return std::exchange(opened_, nullptr);
+    return std::make_shared<os::File>(openImageFile(file_));
+}
+
+std::unique_ptr<ReadImageFileFrameInterface> TiffReadFile::openFrameAt(int index) {
     std::unique_ptr<TiffInputFile> input;
     if (index == 0)
-        input = FrameWalk(openShared(file_)).next();
-    else if (index > 0 && index < getNumFrames())
-        input = TiffInputFile::open(openShared(file_), frameOffsets()[index]);
-    return input ? new TiffReadFileFrame(std::move(input), index, *correlations_) : nullptr;
+        input = FrameWalk(openFile()).next();
+    else if (index > 0 && index < countFrames())
+        input = TiffInputFile::open(openFile(), frameOffsets()[index]);
+    if (!input) return nullptr;
+    return std::make_unique<TiffReadFileFrame>(std::move(input), index, *correlations_);
 }
 
 const std::vector<std::uint64_t>& TiffReadFile::frameOffsets() {
     if (frameOffsets_) return *frameOffsets_;
     std::vector<std::uint64_t> offsets;
-    FrameWalk walk(openShared(file_));
+    FrameWalk walk(openFile());
     while (const std::unique_ptr<TiffInputFile> frame = walk.next()) offsets.push_back(frame->directory().offset());
     return frameOffsets_.emplace(std::move(offsets));
 }

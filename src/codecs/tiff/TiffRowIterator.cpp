@@ -28,12 +28,12 @@ void TiffRowIteratorUC::deliverRow(DataBuffer& row) {
     source_ = std::move(source);
 }
 
-bool TiffRowIteratorUC::nextRow() {
+bool TiffRowIteratorUC::moveToNextRow() {
     ++row_;
     return true;
 }
 
-bool TiffRowIteratorUC::finish() {
+bool TiffRowIteratorUC::finishPass() {
     source_.reset();
     return true;
 }

@@ -25,11 +25,11 @@ public:
 
     /// Enough for a row of the whole frame, whatever the region.
     int getRowBytes() override;
-    bool nextRow() override;
-    void rewind() override { row_ = region().min.y; }
-    bool finish() override;
 
 private:
+    bool moveToNextRow() override;
+    void startPass() override { row_ = region().min.y; }
+    bool finishPass() override;
     /// Only the region's pixels, however long the scanline that getRowBytes() makes room for.
     int deliveredRowBytes() override;
     void deliverRow(DataBuffer& row) override;

@@ -47,7 +47,7 @@ void StaticImage::writeRows(RowProviderInterface& rows, const Vector2i& origin, 
     ProgressCallback* callback = bottomUp ? nullptr : session().progressCallback();
     const int total = std::min(rows.rowsRemaining(), rows.size().y);
     const int sourceBytes = rows.rowBytes();
-    DataBuffer source(copier ? sourceBytes : 0);
+    RowBuffer source(copier ? sourceBytes : 0);
 
     for (int done = 0; done < total; ++done) {
         std::uint8_t* target = row(bottomUp ? size_.y - 1 - origin.y - done : origin.y + done);
@@ -96,7 +96,7 @@ void StaticImage::pasteColumns(RowProviderInterface* rows, const Vector2i& origi
     requireInside({size.y, size.x}, {0, origin.x}, "paste");
     const auto copier = owned(createPixelColumnCopier(model_->dataType(), Direction::ColumnBackward));
     const int stride = rowBytes_ / std::max(model_->bitsPerPixel() / 8, 1);
-    DataBuffer pixels(source->rowBytes());
+    RowBuffer pixels(source->rowBytes());
     for (int column = 0; column < size.y && source->rowsRemaining() > 0; ++column) {
         source->readRow(pixels);
         copier->setTargetLayout(stride, column);

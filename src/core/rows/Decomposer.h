@@ -40,8 +40,8 @@ private:
     std::unique_ptr<RowSplitter> splitter_;
     /// A pass down the tiles touches a cache line for each pixel, so it writes the next column too where it can.
     ColumnSplitter* columnSplitter_;
-    DataBuffer row_;
-    DataBuffer neighborRow_;
+    RowBuffer row_;
+    RowBuffer neighborRow_;
     ProgressCallback* callback_;
     bool replacesEveryPixel_;
     int rowsSinceReport_ = 0;

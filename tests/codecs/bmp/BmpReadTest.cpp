@@ -212,8 +212,6 @@ TEST_F(BmpRead, APaletteThatTheFileDoesNotHoldGivesNoFrame) {
 }
 
 TEST_F(BmpRead, UnusableHeadersGiveNoFrameAndUnknownDepthsNoRows) {
-    EXPECT_EQ(own(codec.openForRead(folder.file(name)))->getNumFrames(), 0);
-    EXPECT_FALSE(openFrame());
     EXPECT_FALSE(openBytes(cutTo(HandMadeBmp().bytes(), 53)));
     EXPECT_FALSE(openBytes(cutTo(HandMadeBmp{.headerSize = 12}.bytes(), 25)));
     EXPECT_FALSE(open({.bits = 16, .compression = 3})) << "no masks";

@@ -107,7 +107,7 @@ TEST_F(JfifReading, GivesThePixelsOfTheBareLibraryFromFilesAndStreams) {
     }
 }
 
-TEST_F(JfifReading, AFrameIsDecodedOnce) {
+TEST_F(JfifReading, AFrameIsDecodedOnEachPass) {
     const Bytes file = encodeBare(color);
     const auto frame = open(file);
     delete frame->createRowIterator();
@@ -118,17 +118,18 @@ TEST_F(JfifReading, AFrameIsDecodedOnce) {
     StaticBuffer buffer(beyond.data(), beyond.size());
     rows->copyRow(buffer);
     EXPECT_EQ(beyond, Bytes(beyond.size(), 0));
-    EXPECT_TRUE(isCorrupt([&] { rows->rewind(); }));
+    EXPECT_EQ(readRows(*rows, 32), decodeBare(file));
 }
 
-TEST_F(JfifReading, APassCannotBeEndedEarlyOrResumedAfterAFailure) {
-    const auto frame = open(encodeBare(color));
+TEST_F(JfifReading, APassCannotBeEndedEarlyOrResumedAfterAFailureButStartsAgain) {
+    const Bytes file = encodeBare(color);
+    const auto frame = open(file);
     const auto rows = own(frame->createRowIterator());
     rows->rewind();
-    EXPECT_TRUE(isCorrupt([&] { rows->rewind(); }));
     EXPECT_TRUE(rows->nextRow());
     EXPECT_TRUE(isCorrupt([&] { rows->finish(); }));
     EXPECT_TRUE(isCorrupt([&] { rows->nextRow(); }));
+    EXPECT_EQ(readRows(*rows, 32), decodeBare(file));
 }
 
 TEST_F(JfifReading, WhatHasNoHeaderHasNoFrame) {
@@ -136,7 +137,6 @@ TEST_F(JfifReading, WhatHasNoHeaderHasNoFrame) {
     for (const Bytes& file : {Bytes(), randomBytes(100), Bytes(good.begin(), good.begin() + 100),
                               Bytes{0xFF, 0xD8, 0xFF, JPEG_COM, 0xFF, 0xFF, 'a'}})
         EXPECT_TRUE(isCorrupt([&] { open(file); }));
-    EXPECT_TRUE(isCorrupt([&] { own(codec.openForRead(folder.file("missing")))->openFrame(0); }));
 }
 
 TEST_F(JfifReading, OtherColourSpacesGiveNoRows) {

@@ -111,8 +111,11 @@ TEST(PngRead, AKeyColourThatAPaletteCancelsLeavesTheRowsOpaque) {
     EXPECT_EQ(readFrame(*png.frame), expectedPixels(picture));
 }
 
-TEST(PngRead, TheRowsGoToTheFirstIteratorThatIsRewound) {
+TEST(PngRead, TheRowsOfAStreamGoToTheFirstIteratorThatIsRewound) {
     const Picture picture(Rgb, 8);
+    const auto refusedAgain = [](auto work) {
+        return throws<FormatCodecException>(FormatCodecException::RowsAlreadyRead, work);
+    };
     for (const bool interlaced : {false, true}) {
         const Opened png(picture.file(interlaced));
         const auto idle = own(png.frame->createRowIterator());
@@ -125,11 +128,11 @@ TEST(PngRead, TheRowsGoToTheFirstIteratorThatIsRewound) {
         rows->copyRow(row);
         EXPECT_EQ(Bytes(row.data(), row.data() + row.size()), Bytes(row.size()));
 
-        EXPECT_TRUE(failsAsCorrupt([&] { idle->rewind(); }));
+        EXPECT_TRUE(refusedAgain([&] { idle->rewind(); }));
         if (interlaced)
             EXPECT_EQ(readRows(*rows, 32), expectedPixels(picture));
         else
-            EXPECT_TRUE(failsAsCorrupt([&] { rows->rewind(); }));
+            EXPECT_TRUE(refusedAgain([&] { rows->rewind(); }));
     }
 }
 
@@ -176,13 +179,9 @@ TEST(PngRead, AStreamMayTrickleAndKeepsWhatFollowsTheImage) {
     EXPECT_EQ(rest, (Bytes{0, 0, 0, 0, 'I'}));
 }
 
-TEST(PngRead, AFileHasOneFrameUnlessItIsMissing) {
+TEST(PngRead, AFileHasOneFrame) {
     const ScratchFolder folder;
     PngFormatCodec codec;
-    const auto missing = own(codec.openForRead(folder.file("a.png")));
-    EXPECT_EQ(missing->getNumFrames(), 0);
-    EXPECT_EQ(missing->openFrame(0), nullptr);
-
     const Picture picture(Rgb, 8, {300, 200});  // several blocks of the file
     writeFile(folder.path("a.png"), picture.file());
     const auto reader = own(codec.openForRead(folder.file("a.png")));
