@@ -142,7 +142,6 @@ using Later = int (*)(int truth);
 struct Lie {
     const char* name;
     Later rowBytes, rowCount, columns;
-    bool refused;  ///< whether the rows cannot be taken as they were checked
 };
 
 constexpr Later truly = [](int truth) { return truth; };
@@ -254,15 +253,15 @@ TEST_F(WriterAgreement, EveryWriterWritesRightWhatItSaysItCanAndRefusesTheRestBe
 
 TEST_F(WriterAgreement, EveryWriterKeepsToTheRowsItCheckedWhateverTheyAnswerLater) {
     const Lie lies[] = {
-        {"row bytes 1", [](int) { return 1; }, truly, truly, false},
-        {"row bytes 0", [](int) { return 0; }, truly, truly, false},
-        {"row bytes -1", [](int) { return -1; }, truly, truly, false},
-        {"no rows", truly, [](int) { return 0; }, truly, false},
-        {"a row more", truly, [](int rows) { return rows + 1; }, truly, false},
-        {"no columns", truly, truly, [](int) { return 0; }, false},
-        {"a column more", truly, truly, [](int columns) { return columns + 1; }, false},
-        // Rows that would now be copied past the buffer.
-        {"longer rows", [](int bytes) { return bytes + 64; }, truly, truly, true},
+        {"row bytes 1", [](int) { return 1; }, truly, truly},
+        {"row bytes 0", [](int) { return 0; }, truly, truly},
+        {"row bytes -1", [](int) { return -1; }, truly, truly},
+        {"no rows", truly, [](int) { return 0; }, truly},
+        {"a row more", truly, [](int rows) { return rows + 1; }, truly},
+        {"no columns", truly, truly, [](int) { return 0; }},
+        {"a column more", truly, truly, [](int columns) { return columns + 1; }},
+        // The rows are copied as far as the buffer of the size checked holds them.
+        {"longer rows", [](int bytes) { return bytes + 64; }, truly, truly},
     };
     for (const Writer& writer : writers) {
         for (const auto& [kind, bitsUsed] : kinds) {
@@ -293,13 +292,8 @@ TEST_F(WriterAgreement, EveryWriterKeepsToTheRowsItCheckedWhateverTheyAnswerLate
                         std::tuple(std::string(writer.name), int(kind), bitsUsed, pixelBits, std::string(lie.name))));
                     const ScratchFolder folder;
                     LyingRows rows(raster, lie);
-                    if (lie.refused) {
-                        EXPECT_EQ(write(folder, rows), "RowIterator-Set Parameters mismatch");
-                        EXPECT_TRUE(folder.isEmpty());
-                    } else {
-                        EXPECT_EQ(write(folder, rows), "");
-                        EXPECT_TRUE(folder.has(writer.name) && readFile(folder.path(writer.name)) == expected);
-                    }
+                    EXPECT_EQ(write(folder, rows), "");
+                    EXPECT_TRUE(folder.has(writer.name) && readFile(folder.path(writer.name)) == expected);
                 }
             }
         }
