@@ -80,6 +80,15 @@ File File::createNameless(const char* folder) {
     return open(folder, O_TMPFILE | O_RDWR | O_EXCL, forTheUser);
 }
 
+File File::createNameless(const File& folder) {
+    return open(".", O_TMPFILE | O_RDWR | O_EXCL, forTheUser, folder.descriptor_);
+}
+
+File File::openToReplace(const char* path) {
+    // Made anew, as only a race can have it, the file would have no permissions at all.
+    return open(path, O_WRONLY | O_CREAT | O_NONBLOCK, 0);
+}
+
 bool File::check(bool succeeded) {
     if (!succeeded) error_ = errno;
     return succeeded;

@@ -30,6 +30,10 @@ public:
     /// Creates a file for the user alone in `folder` that never has a name, so that not even a crash leaves it
     /// behind. Fails where the file system cannot make one.
     static File createNameless(const char* folder);
+    static File createNameless(const File& folder);
+    /// Opens an existing file for writing, without truncating it, as a write in place opens it: through the name as
+    /// given, and as if to create it, so that the kernel applies every guard of a link, a file and its folder.
+    static File openToReplace(const char* path);
 
     explicit operator bool() const { return descriptor_ >= 0; }
     /// The reason of the latest failure.

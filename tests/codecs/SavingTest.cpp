@@ -75,7 +75,7 @@ TEST_P(Saving, AnImmutableFileIsNotReplaced) {
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{format.file});
 }
 
-TEST_P(Saving, AnOrdinaryUserReplacesOnlyWhatTheyMayWriteAndGiveBack) {
+TEST_P(Saving, AnOrdinaryUserReplacesWhatTheyMayWriteAndItKeepsItsOwnerAndGroup) {
     if (geteuid() != 0) GTEST_SKIP() << "only root can make files of other users, and become one";
     struct Target {
         const char* name;
@@ -84,12 +84,13 @@ TEST_P(Saving, AnOrdinaryUserReplacesOnlyWhatTheyMayWriteAndGiveBack) {
         mode_t mode;
         const char* reason;
     };
-    // The user may write the last two as well, but could not give them back to their owner or group.
+    // The user may write the last two as well, but could not give a new file their owner or group, as of a group that
+    // the user has left, so they are written in place.
     const Target targets[] = {{"writable", nobody, nobody, 0640, nullptr},
                               {"mine", nobody, nobody, 0444, "Permission denied"},
                               {"roots", 0, 0, 0644, "Permission denied"},
-                              {"open", 0, 0, 0666, "Operation not permitted"},
-                              {"shared", nobody, 0, 0664, "Operation not permitted"}};
+                              {"open", 0, 0, 0666, nullptr},
+                              {"shared", nobody, 0, 0664, nullptr}};
     ASSERT_EQ(chown(folder.path().c_str(), nobody, nobody), 0);
     for (const Target& target : format.replaces ? std::span(targets) : std::span<const Target>()) {
         SCOPED_TRACE(target.name);
