@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <span>
 
@@ -215,6 +216,47 @@ TEST_P(Saving, EachRefusalOfTheSystemIsNamed) {
     EXPECT_TRUE(folder.isEmpty());
 }
 
+TEST_P(Saving, AWorldFileThatCannotBeReadOrFindsNoRoomIsSaidToBeSo) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can keep a file from another user";
+    writeFile(worldPath, "1\n0\n0\n-1\n0\n0\n");
+    ASSERT_EQ(chmod(worldPath.c_str(), 0), 0);
+    ASSERT_EQ(chown(folder.path().c_str(), nobody, nobody), 0);
+    EXPECT_TRUE(inChild(becomeNobody, [&] {
+        EXPECT_TRUE(refusedWith(FileIOException::SideFile,
+                                "File Create Error: " + worldPath + " exists, and cannot be read: Permission denied",
+                                [&] { save(format, path); }));
+    }));
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{format.worldFile});
+    std::filesystem::remove(worldPath);
+
+    EXPECT_TRUE(inChild([&] { return mountSmallDisk(folder.path(), 64 << 10); },
+                        [&] {
+                            writeFile(folder.path("filler"), Bytes(64 << 10));
+                            EXPECT_TRUE(refusedWith(FileIOException::SideFile,
+                                                    "File Write Error: " + worldPath + ": No space left on device",
+                                                    [&] { save(format, path); }));
+                            EXPECT_EQ(namesIn(folder), std::vector<std::string>{"filler"});
+                        }));
+    EXPECT_TRUE(folder.isEmpty());
+}
+
+TEST_P(Saving, AWorldFileOfTheseNumbersThatAppearsMeanwhileIsNoObstacle) {
+    // What another save of the same picture writes.
+    const std::string other = "b" + format.file.substr(1);
+    const std::string otherWorld = "b" + format.worldFile.substr(1);
+    save(format, folder.path(other));
+    const Bytes numbers = readFile(folder.path(otherWorld));
+    LookedAtRows appearing([&](int row) {
+        if (row == 20) writeFile(worldPath, numbers);
+    });
+    save(format, path, appearing);
+    EXPECT_EQ(readBack(format, path), saved(format));
+    EXPECT_EQ(readFile(worldPath), numbers);
+    std::vector<std::string> names{format.file, format.worldFile, other, otherWorld};
+    std::ranges::sort(names);
+    EXPECT_EQ(namesIn(folder), names);
+}
+
 /// The PNG and JPEG writers replace files, and so can save a picture over itself.
 class SavingOver : public Saving {
 protected:
@@ -277,6 +319,31 @@ TEST_P(SavingOver, AWorldFileWithOtherNumbersStopsTheSaveBeforeAnythingChanges) 
         EXPECT_EQ(readFile(worldPath), bytesOf(other));
         EXPECT_EQ(namesIn(folder), (std::vector<std::string>{format.file, format.worldFile}));
     }
+}
+
+TEST_P(SavingOver, APictureOfSmallPixelsIsSavedAgainWithTheSameNumbers) {
+    // As a converter makes it twice from a GeoTIFF in degrees, of pixels a third of a metre wide.
+    const Raster picture({1500, 1500}, 32);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const auto writer = own(format.codec.createWriteFile());
+        writer->setFile(FileSpecifier::onDisk(path));
+        const auto frame = own(writer->createFrame());
+        frame->setDimensions(picture.size.y, picture.size.x);
+        frame->setDataModelKind(ColorKind::Rgb);
+        frame->setDataBitsPerPixel(32);
+        frame->setFileBitsPerPixel(24);
+        const auto defaults = own(frame->getDefaultProperties());
+        auto* correlation = dynamic_cast<FormatCodecCorrelation*>(defaults->findById(PropertyId::Correlation));
+        ASSERT_TRUE(correlation);
+        correlation->setOrigin({11.123456789, 46.987654321, 0});
+        correlation->setPixelSize({2.991919424e-6, 2.991919424e-6});
+        EXPECT_TRUE(frame->setProperty(correlation));
+        LookedAtRows rows({}, picture);
+        EXPECT_EQ(writer->writeFrame(frame.get(), &rows), 0);
+    }
+    EXPECT_NEAR(numbersOf(worldPath)[0], 2.991919424e-6, 1e-14);
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{format.file, format.worldFile}));
 }
 
 }  // namespace

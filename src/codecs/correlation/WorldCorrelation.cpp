@@ -49,16 +49,23 @@ bool parse(std::string_view text, Coefficients& coefficients) {
     fail<FileIOException>(message, FileIOException::SideFile);
 }
 
-std::string format(const Coefficients& coefficients) {
+/// The text of a world file, or nothing where a number does not fit into its line.
+std::optional<std::string> printed(const Coefficients& coefficients) {
     std::string text;
     for (const double value : coefficients) {
         std::array<char, valueWidth> digits{};
         const auto [end, error] =
             std::to_chars(digits.data(), digits.data() + valueWidth, value, std::chars_format::fixed, valueDecimals);
-        if (error != std::errc() || !std::isfinite(value)) failToWrite("Unknown Error");
+        if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
         text.append(valueWidth - (end - digits.data()), ' ').append(digits.data(), end).push_back('\n');
     }
     return text;
+}
+
+std::string format(const Coefficients& coefficients) {
+    std::optional<std::string> text = printed(coefficients);
+    if (!text) failToWrite("Unknown Error");
+    return std::move(*text);
 }
 
 Coefficients coefficientsOf(const FormatCodecCorrelation& correlation, int rows) {
@@ -90,11 +97,16 @@ bool placesAlike(const Coefficients& old, const Coefficients& coefficients, cons
     return shift(0, 2, 4) <= tolerance && shift(1, 3, 5) <= tolerance;
 }
 
-/// Whether the file at `path` holds numbers that place the image as `coefficients` do.
+/// Whether the file at `path` holds numbers that place the image as `coefficients` do: those that a world file of
+/// them would hold, or others that differ by less than their last digits can say. Throws FileIOException when the
+/// file cannot be read.
 bool holds(const std::string& path, const Coefficients& coefficients, const Vector2i& size) {
     os::File file = os::File::openForReading(path.c_str());
+    if (!file) failOnSideFile("File Create Error", path + " exists, and cannot be read", file.error());
     Coefficients old{};
-    return file && parse(SideFileCorrelation::textOf(file), old) && placesAlike(old, coefficients, size);
+    if (!parse(SideFileCorrelation::textOf(file), old)) return false;
+    const std::optional<std::string> written = printed(coefficients);
+    return (written && written == printed(old)) || placesAlike(old, coefficients, size);
 }
 
 }  // namespace
@@ -137,16 +149,19 @@ void FormatCodecWorldCorrelation::writeSideFile() {
 std::optional<os::StagedFile> FormatCodecWorldCorrelation::stageSideFile() {
     sideFile_ = FileSpecifier::onDisk(writtenPath());
     const std::string path = sideFilePath();
-    const Coefficients coefficients = coefficientsOf(*this, imageSize_.y);
-    const std::string text = format(coefficients);
+    const std::string text = format(coefficientsOf(*this, imageSize_.y));
     os::StagedFile file(path.c_str(), os::Existing::Keep);
     if (file.error() == std::errc::file_exists) {
-        if (holds(path, coefficients, imageSize_)) return std::nullopt;
+        if (isWritten()) return std::nullopt;
         failToWrite("File Create Error: " + path + " exists, and does not hold these numbers");
     }
     if (!file.file()) failOnSideFile("File Create Error", path, file.error());
-    if (!file.file().write(0, text.data(), text.size())) failOnSideFile("File Open Error", path, file.file().error());
+    if (!file.file().write(0, text.data(), text.size())) failOnSideFile("File Write Error", path, file.file().error());
     return file;
+}
+
+bool FormatCodecWorldCorrelation::isWritten() const {
+    return holds(writtenPath(), coefficientsOf(*this, imageSize_.y), imageSize_);
 }
 
 std::string FormatCodecWorldCorrelation::writtenPath() const {
