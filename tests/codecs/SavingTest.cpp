@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tiffio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -121,12 +122,8 @@ TEST_P(Saving, AnOrdinaryUserReplacesWhatTheyMayWriteAndItKeepsItsOwnerAndGroup)
     // A folder that takes no new file from the user.
     ASSERT_EQ(chown(folder.path().c_str(), 0, 0), 0);
     EXPECT_TRUE(inChild(becomeNobody, [&] {
-        if (format.name == std::string_view("TIFF")) {
-            EXPECT_EQ(save(format, path), std::nullopt);
-        } else {
-            EXPECT_TRUE(refusedWith(FileIOException::AccessDenied, "File Create Error: " + path + ": Permission denied",
-                                    [&] { save(format, path); }));
-        }
+        EXPECT_TRUE(refusedWith(FileIOException::AccessDenied, "File Create Error: " + path + ": Permission denied",
+                                [&] { save(format, path); }));
     }));
     EXPECT_TRUE(folder.isEmpty());
 }
@@ -176,10 +173,7 @@ TEST_P(Saving, AWriteCutAtAnyRowLeavesNeitherFileAndTheRetryWorks) {
 }
 
 TEST_P(Saving, EachRefusalOfTheSystemIsNamed) {
-    const bool tiff = format.name == std::string_view("TIFF");
-    // A TIFF writer that has no file makes no frame, and so counts none.
     const auto refusedToMake = [&](const std::string& target, FileIOException::Code code, const std::string& reason) {
-        if (tiff) return testing::AssertionResult(save(format, target) == std::nullopt);
         return refusedWith(code, "File Create Error: " + target + ": " + reason, [&] { save(format, target); });
     };
     EXPECT_TRUE(
@@ -255,6 +249,52 @@ TEST_P(Saving, AWorldFileOfTheseNumbersThatAppearsMeanwhileIsNoObstacle) {
     std::vector<std::string> names{format.file, format.worldFile, other, otherWorld};
     std::ranges::sort(names);
     EXPECT_EQ(namesIn(folder), names);
+}
+
+// A host that copies a file frame by frame gets a frame to fill each time, and the reason when it cannot be written.
+TEST(SavingTiff, AFrameAfterARefusalOrAFailedFrameIsStillOneToFill) {
+    const Format& tiff = formats()[3];
+    const ScratchFolder folder;
+    const auto fill = [&](WriteImageFileInterface& writer) {
+        auto frame = own(writer.createFrame());
+        EXPECT_TRUE(frame);
+        if (!frame) return frame;
+        frame->setDimensions(pixels().size.y, pixels().size.x);
+        frame->setDataModelKind(ColorKind::Rgb);
+        frame->setDataBitsPerPixel(32);
+        frame->setFileBitsPerPixel(24);
+        return frame;
+    };
+    const std::string taken = folder.path("taken.tif");
+    writeFile(taken, "old");
+    const auto refused = own(tiff.codec.createWriteFile());
+    EXPECT_FALSE(refused->setFile(FileSpecifier::onDisk(taken)));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto frame = fill(*refused);
+        LookedAtRows rows;
+        EXPECT_TRUE(refusedWith(FileIOException::AccessDenied, "File Create Error: " + taken + ": File exists",
+                                [&] { refused->writeFrame(frame.get(), &rows); }));
+    }
+    EXPECT_EQ(readFile(taken), bytesOf("old"));
+
+    const std::string path = folder.path("copy.tif");
+    const auto writer = own(tiff.codec.createWriteFile());
+    EXPECT_TRUE(writer->setFile(FileSpecifier::onDisk(path)));
+    LookedAtRows failing([](int row) {
+        if (row == 20) fail<FormatCodecException>("the host's rows failed", FormatCodecException::InvalidArgument);
+    });
+    const auto first = fill(*writer);
+    EXPECT_TRUE(throws<FormatCodecException>(FormatCodecException::InvalidArgument,
+                                             [&] { writer->writeFrame(first.get(), &failing); }));
+    for (int frames = 1; frames <= 2; ++frames) {
+        const auto frame = fill(*writer);
+        LookedAtRows rows;
+        EXPECT_EQ(writer->writeFrame(frame.get(), &rows), frames);
+    }
+    const std::unique_ptr<TIFF, void (*)(TIFF*)> file(TIFFOpen(path.c_str(), "r"), TIFFClose);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(TIFFNumberOfDirectories(file.get()), 2);
+    EXPECT_EQ(readBack(tiff, path), pixels());
 }
 
 /// The PNG and JPEG writers replace files, and so can save a picture over itself.
