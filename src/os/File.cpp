@@ -58,7 +58,10 @@ File File::openForReading(const char* path) {
 }
 
 File File::openFolder(const char* path) {
-    return open(path && *path ? path : ".", O_PATH | O_DIRECTORY, 0);
+    const char* folder = path && *path ? path : ".";
+    // Open for reading where it may be, so that the folder's own flags can be asked.
+    File opened = open(folder, O_RDONLY | O_DIRECTORY | O_NONBLOCK, 0);
+    return opened ? std::move(opened) : open(folder, O_PATH | O_DIRECTORY, 0);
 }
 
 File File::createNew(const File& folder, const char* name, unsigned mode) {

@@ -18,7 +18,8 @@ public:
 
     /// Opens a regular file. Pipes and devices, which could block for ever, are refused.
     static File openForReading(const char* path);
-    /// Opens a folder, only to name the files in it; an empty path is the working folder.
+    /// Opens a folder to name the files in it, and where it may be read, to ask its flags; an empty path is the
+    /// working folder.
     static File openFolder(const char* path);
     /// Creates a file for reading and writing in an open folder, with at most the permissions of `mode`, unless
     /// anything has that name, be it a dangling link.

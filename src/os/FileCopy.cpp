@@ -36,6 +36,7 @@ bool fetch(std::vector<char>& bytes, Call&& call) {
         const ssize_t size = call(nullptr, 0);
         if (size < 0) return false;
         bytes.resize(size);
+        if (size == 0) return true;
         const ssize_t got = call(bytes.data(), bytes.size());
         if (got >= 0) {
             bytes.resize(got);
@@ -105,9 +106,11 @@ bool copyFlags(int from, int to) {
 }
 
 bool keepsEveryName(const File& folder) {
+    int flags = 0;
+    if (::ioctl(folder.descriptor(), FS_IOC_GETFLAGS, &flags) == 0) return (flags & FS_APPEND_FL) != 0;
+    // A folder that could only be opened to name its files.
     const int listing = ::openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     if (listing < 0) return false;
-    int flags = 0;
     const bool appendOnly = ::ioctl(listing, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
     ::close(listing);
     return appendOnly;

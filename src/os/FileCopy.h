@@ -12,7 +12,8 @@ namespace Orvo::os {
 /// or taken, and then `to` may hold some of them.
 bool copyAttributes(int from, int to);
 /// Gives `to` the flags of `from` that a user can set (no dump, no access times, synchronous writes, compression and
-/// the like). Answers false when they could not be set.
+/// the like), and takes from it those of them that `from` does not have, such as those that its folder handed down.
+/// Answers false when they could not be set.
 bool copyFlags(int from, int to);
 /// Whether the folder keeps every name that it is given, so that a file made in it can never be removed.
 bool keepsEveryName(const File& folder);

@@ -62,12 +62,8 @@ StagedFile::StagedFile(const char* target, Existing existing) : existing_(existi
         fail(folder_.error().value());
         return;
     }
-    if (replaces_ && !openTarget(path, named)) return;
     struct stat old {};
-    if (replaces_ && ::fstat(target_.descriptor(), &old) != 0) {
-        fail(errno);
-        return;
-    }
+    if (replaces_ && !openTarget(path, named, old)) return;
     // A folder that keeps every name could not lose a hidden one again, a link's file lies elsewhere, and a file of
     // several names would lose the others.
     inPlace_ = keepsEveryName(folder_) || (replaces_ && (S_ISLNK(named.st_mode) || old.st_nlink > 1));
@@ -78,7 +74,7 @@ StagedFile::StagedFile(const char* target, Existing existing) : existing_(existi
     if (!file_) fail(file_.error().value());
 }
 
-bool StagedFile::openTarget(const std::string& target, const struct stat& named) {
+bool StagedFile::openTarget(const std::string& target, const struct stat& named, struct stat& opened) {
     // Pipes and devices are not opened, since that alone can block or act on a device.
     struct stat status = named;
     if (S_ISLNK(named.st_mode) && ::stat(target.c_str(), &status) != 0) return fail(errno);
@@ -87,7 +83,6 @@ bool StagedFile::openTarget(const std::string& target, const struct stat& named)
     // guards of a shared folder. Nothing is truncated.
     target_ = File::openToReplace(target.c_str());
     if (!target_) return fail(target_.error().value());
-    struct stat opened {};
     if (::fstat(target_.descriptor(), &opened) != 0) return fail(errno);
     if (opened.st_dev == status.st_dev && opened.st_ino == status.st_ino) return true;
     // The name changed hands since it was looked at; where the open made a file of its own under it, that goes again.
@@ -107,26 +102,29 @@ bool StagedFile::stageBeside(const struct stat& old) {
         return fail(file_.error().value());
     }
     staged_ = std::move(staged);
-    noteIdentity();
-    if (!replaces_ || keepsWhatGuards(old)) return true;
+    struct stat made {};
+    if (::fstat(file_.descriptor(), &made) != 0) return fail(errno);
+    device_ = made.st_dev;
+    inode_ = made.st_ino;
+    if (!replaces_ || keepsWhatGuards(old, made)) return true;
     // What the new file could not keep, the old one keeps where it is. The hidden name goes, and the file stays open
     // as the scratch copy.
     removeStaged();
     return false;
 }
 
-bool StagedFile::keepsWhatGuards(const struct stat& old) {
-    const int made = file_.descriptor();
-    struct stat status {};
-    if (::fstat(made, &status) != 0) return false;
+bool StagedFile::keepsWhatGuards(const struct stat& old, const struct stat& made) {
+    const int file = file_.descriptor();
     // A change of owner drops the set-user and set-group bits, and an access list sets the permissions, so the
     // permissions come last.
-    if ((status.st_uid != old.st_uid || status.st_gid != old.st_gid) && ::fchown(made, old.st_uid, old.st_gid) != 0)
+    if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(file, old.st_uid, old.st_gid) != 0)
         return false;
-    if (!copyAttributes(target_.descriptor(), made) || !copyFlags(target_.descriptor(), made) ||
-        ::fchmod(made, old.st_mode & 07777) != 0 || ::fstat(made, &status) != 0)
+    if (!copyAttributes(target_.descriptor(), file) || !copyFlags(target_.descriptor(), file) ||
+        ::fchmod(file, old.st_mode & 07777) != 0)
         return false;
-    return status.st_uid == old.st_uid && status.st_gid == old.st_gid && status.st_mode == old.st_mode;
+    // Only the set-user and set-group bits can be dropped without a word.
+    struct stat status {};
+    return (old.st_mode & (S_ISUID | S_ISGID)) == 0 || (::fstat(file, &status) == 0 && status.st_mode == old.st_mode);
 }
 
 bool StagedFile::canCreate(const char* target) {

@@ -55,9 +55,9 @@ public:
 
 private:
     bool fail(int error);
-    bool openTarget(const std::string& target, const struct stat& named);
+    bool openTarget(const std::string& target, const struct stat& named, struct stat& opened);
     bool stageBeside(const struct stat& old);
-    bool keepsWhatGuards(const struct stat& old);
+    bool keepsWhatGuards(const struct stat& old, const struct stat& made);
     bool placeNew();
     bool placeOver();
     bool copyIntoTarget();
