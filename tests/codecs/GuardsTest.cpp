@@ -13,6 +13,7 @@
 #include <array>
 #include <csignal>
 #include <fstream>
+#include <iostream>
 
 #include "codecs/Saves.h"
 #include "support/PngFiles.h"
@@ -32,15 +33,17 @@ int kernelSetting(const std::string& name) {
 }
 
 /// An access list in the form that the kernel keeps in system.posix_acl_access: a version, then entries of a tag,
-/// permissions and, for a named user, their number.
+/// permissions and, for a named user, their number, all little-endian.
 Bytes accessList(std::initializer_list<std::array<std::uint32_t, 3>> entries) {
-    Bytes list{2, 0, 0, 0};
+    Bytes list;
+    const auto put = [&](std::uint32_t value, int bytes) {
+        for (int byte = 0; byte < bytes; ++byte) list.push_back(std::uint8_t(value >> 8 * byte));
+    };
+    put(2, 4);
     for (const auto& [tag, permissions, id] : entries) {
-        const std::uint16_t head[2] = {std::uint16_t(tag), std::uint16_t(permissions)};
-        list.insert(list.end(), reinterpret_cast<const std::uint8_t*>(head),
-                    reinterpret_cast<const std::uint8_t*>(head) + 4);
-        list.insert(list.end(), reinterpret_cast<const std::uint8_t*>(&id),
-                    reinterpret_cast<const std::uint8_t*>(&id) + 4);
+        put(tag, 2);
+        put(permissions, 2);
+        put(id, 4);
     }
     return list;
 }
@@ -105,7 +108,6 @@ TEST_P(Replacing, WithoutSwappedNamesAFailedSaveLeavesTheOldPictureAndItsWorldFi
         SCOPED_TRACE(secondNames ? "without swaps" : "without swaps or second names");
         writeFile(path, "old");
         const DiskChange change({.refuseSwaps = true, .refuseLinks = !secondNames, .beforeRemoving = {}});
-        racing.rewind();
         EXPECT_TRUE(refusedWith(FileIOException::SideFile, "File Create Error: " + worldPath + ": File exists",
                                 [&] { save(format, path, racing); }));
         EXPECT_EQ(readFile(path), bytesOf("old"));
@@ -126,6 +128,7 @@ TEST_P(Replacing, TheGuardsOfASharedFolderHoldAsForAWriteInPlace) {
     const bool planted = kernelSetting("fs/protected_regular") > 0;
     if (!links && !planted)
         GTEST_SKIP() << "fs.protected_symlinks and fs.protected_regular are off, so the kernel guards no shared folder";
+    if (!links || !planted) std::cout << "Only the guard that the kernel has on is tried.\n";
     // A folder for everyone's temporary files, and one of the user's own.
     ASSERT_EQ(chmod(folder.path().c_str(), 01777), 0);
     const ScratchFolder home;
@@ -157,13 +160,14 @@ TEST_P(Replacing, TheGuardsOfASharedFolderHoldAsForAWriteInPlace) {
         std::filesystem::remove(link);
     }
     if (planted) {
-        SCOPED_TRACE("a file that nobody planted");
+        SCOPED_TRACE("a stranger's file");
         writeFile(path, "planted");
-        ASSERT_EQ(chown(path.c_str(), nobody, nobody), 0);
+        ASSERT_EQ(chown(path.c_str(), stranger, stranger), 0);
         ASSERT_EQ(chmod(path.c_str(), 0666), 0);
         EXPECT_TRUE(refused(path));
+        EXPECT_TRUE(inChild(becomeNobody, [&] { EXPECT_TRUE(refused(path)); }));
         EXPECT_EQ(readFile(path), bytesOf("planted"));
-        EXPECT_EQ(statusOf(path), (Status{nobody, nobody, 0666}));
+        EXPECT_EQ(statusOf(path), (Status{stranger, stranger, 0666}));
         std::filesystem::remove(path);
     }
     EXPECT_TRUE(folder.isEmpty());
