@@ -26,7 +26,8 @@ enum class Existing : int { Replace = 0, Keep = 1 };
 /// Elsewhere, as for a link, a file with other hard links, a folder that keeps every name it is given or a file
 /// whose owner this process cannot give away, the new file is written into a scratch file and copied into the old one
 /// through the descriptor that the kernel opened, once room for it is reserved. A new file gets the permissions of any
-/// new file, under the umask, and the folder's default access list.
+/// new file, under the umask, and the folder's default access list; in a folder that keeps every name, it too is
+/// written into a scratch file, and made under its name only when it is placed.
 class StagedFile {
 public:
     /// file() is not open, and error() says why, when the target is no regular file; when it exists and `existing`
@@ -40,7 +41,7 @@ public:
     /// file. Nothing is made under the name, nor under any other where a file without a name can be had.
     static bool canCreate(const char* target);
 
-    /// The file to write into. Stays open once the file is placed, and is then the placed one.
+    /// The file to write into. Stays open once the file is placed, and a new file is then the placed one.
     File& file() { return file_; }
     const File& file() const { return file_; }
     std::error_code error() const { return {error_, std::generic_category()}; }
