@@ -227,9 +227,11 @@ bool StagedFile::placeOver() {
     const int folder = folder_.descriptor();
     const char* staged = staged_.c_str();
     const char* name = name_.c_str();
-    // Swapped, the two names let the old file come back until this object goes.
+    // Swapped, the two names let the old file come back until this object goes. The old file is no longer written,
+    // and is closed, so that it is not still open when it loses its last name.
     if (::renameat2(folder, staged, folder, name, RENAME_EXCHANGE) == 0) {
         swapped_ = true;
+        target_ = File();
         return true;
     }
     if (errno == ENOENT) {
@@ -249,6 +251,7 @@ bool StagedFile::placeOver() {
         }
         staged_.clear();
         backup_ = std::move(backup);
+        target_ = File();
         return true;
     }
     // Where no second name can be had, the finished file is copied into the old one.
