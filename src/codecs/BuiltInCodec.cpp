@@ -18,7 +18,7 @@ void BuiltInCodec::getApiVersion(int& major, int& minor) {
 }
 
 bool BuiltInCodec::canCreateFile(const FileSpecifier& file) {
-    return bool(os::File::createUnlinked(diskPathOf(file).c_str()));
+    return os::StagedFile::canCreate(diskPathOf(file).c_str());
 }
 
 ReadImageFileInterface* BuiltInCodec::openForReadWithLocator(const FileSpecifier& file, SideFileLocator* locator) {

@@ -110,11 +110,12 @@ void checkPaletteFits(int entries, int indexBits);
 enum class FramesPerFile : int { One = 0, Many = 1 };
 
 /// A writer that takes every frame through one sequence. First come the format's checks, checkFrame(), which refuse
-/// what it cannot write before the disk is touched. Then the picture's file is made under a hidden name beside its
-/// path, unless setFile() made it; the frame's side files are written under hidden names beside theirs
-/// (addSideFiles()), and the picture into its file (writePicture()). Only then does the picture take its path's name,
-/// and its side files theirs after it. So a failure at any moment leaves neither and harms no file of those names,
-/// and a crash leaves at most the hidden ones. A file of several frames takes its name with the first.
+/// what it cannot write before the disk is touched. Then the picture's file is staged (os::StagedFile: under a
+/// hidden name beside its path, or as a scratch file), unless setFile() staged it; the frame's side files are staged
+/// beside theirs (addSideFiles()), and the picture is written into its file (writePicture()). Only then does the
+/// picture take its path's name, and its side files theirs after it; where one cannot, the picture is taken back. So
+/// a failure at any moment leaves the old files as they were, and a crash leaves at most hidden ones, or a picture
+/// that was being copied into its old file. A file of several frames takes its name with the first.
 class BuiltInWriter : public CodecFile<WriteImageFileInterface> {
 public:
     /// Notes the path. A writer that never replaces a file makes its own at once, and answers whether it could.

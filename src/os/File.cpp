@@ -58,7 +58,10 @@ File File::openForReading(const char* path) {
 }
 
 File File::openFolder(const char* path) {
-    return open(path && *path ? path : ".", O_PATH | O_DIRECTORY, 0);
+    const char* folder = path && *path ? path : ".";
+    // Open for reading where it may be, so that the folder's own flags can be asked.
+    File opened = open(folder, O_RDONLY | O_DIRECTORY | O_NONBLOCK, 0);
+    return opened ? std::move(opened) : open(folder, O_PATH | O_DIRECTORY, 0);
 }
 
 File File::createNew(const File& folder, const char* name, unsigned mode) {
@@ -78,6 +81,15 @@ File File::createUnlinked(const char* path) {
 File File::createNameless(const char* folder) {
     // Without O_EXCL, the file could still be given a name later.
     return open(folder, O_TMPFILE | O_RDWR | O_EXCL, forTheUser);
+}
+
+File File::createNameless(const File& folder) {
+    return open(".", O_TMPFILE | O_RDWR | O_EXCL, forTheUser, folder.descriptor_);
+}
+
+File File::openToReplace(const char* path) {
+    // Made anew, as only a race can have it, the file would have no permissions at all.
+    return open(path, O_WRONLY | O_CREAT | O_NONBLOCK, 0);
 }
 
 bool File::check(bool succeeded) {

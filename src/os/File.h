@@ -18,7 +18,8 @@ public:
 
     /// Opens a regular file. Pipes and devices, which could block for ever, are refused.
     static File openForReading(const char* path);
-    /// Opens a folder, only to name the files in it; an empty path is the working folder.
+    /// Opens a folder to name the files in it, and where it may be read, to ask its flags; an empty path is the
+    /// working folder.
     static File openFolder(const char* path);
     /// Creates a file for reading and writing in an open folder, with at most the permissions of `mode`, unless
     /// anything has that name, be it a dangling link.
@@ -30,6 +31,10 @@ public:
     /// Creates a file for the user alone in `folder` that never has a name, so that not even a crash leaves it
     /// behind. Fails where the file system cannot make one.
     static File createNameless(const char* folder);
+    static File createNameless(const File& folder);
+    /// Opens an existing file for writing, without truncating it, as a write in place opens it: through the name as
+    /// given, and as if to create it, so that the kernel applies every guard of a link, a file and its folder.
+    static File openToReplace(const char* path);
 
     explicit operator bool() const { return descriptor_ >= 0; }
     /// The reason of the latest failure.

@@ -1,15 +1,9 @@
 // Saving as a host saves, over files and folders that the system guards: what may be replaced, what a replaced file
 // keeps, what an interrupted save leaves, and what each refusal says.
-#include <dlfcn.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <linux/fs.h>
 #include <orvo/CompoundProperties.h>
-#include <orvo/Correlation.h>
-#include <png.h>
-#include <sched.h>
 #include <sys/ioctl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <tiffio.h>
@@ -17,257 +11,14 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstring>
-#include <functional>
-#include <optional>
 #include <span>
-#include <sstream>
 
-#include "codecs/bmp/BmpFormatCodec.h"
-#include "codecs/jfif/JfifFormatCodec.h"
-#include "codecs/png/PngFormatCodec.h"
-#include "codecs/tiff/TiffFormatCodec.h"
+#include "codecs/Saves.h"
 #include "jfif/BareJpeg.h"
-#include "png/BarePng.h"
 #include "support/PngFiles.h"
 
 namespace Orvo::test {
 namespace {
-
-/// What the program has asked of the disk, while a test listens.
-std::vector<std::string>* diskEvents = nullptr;
-
-void note(const std::string& event) {
-    if (diskEvents) diskEvents->push_back(event);
-}
-
-}  // namespace
-}  // namespace Orvo::test
-
-// The program's own definitions take the place of the system's, and pass the calls on.
-extern "C" {
-
-int fsync(int descriptor) {
-    static const auto system = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
-    Orvo::test::note("fsync");
-    return system(descriptor);
-}
-
-int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
-    static const auto system =
-        reinterpret_cast<int (*)(int, const char*, int, const char*)>(dlsym(RTLD_NEXT, "renameat"));
-    Orvo::test::note(std::string("name ") + to);
-    return system(fromFolder, from, toFolder, to);
-}
-
-int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
-    static const auto system =
-        reinterpret_cast<int (*)(int, const char*, int, const char*, unsigned)>(dlsym(RTLD_NEXT, "renameat2"));
-    Orvo::test::note(std::string("name ") + to);
-    return system(fromFolder, from, toFolder, to, flags);
-}
-}
-
-namespace Orvo::test {
-namespace {
-
-constexpr uid_t nobody = 65534;
-
-struct Format {
-    const char* name;
-    ImageFormatCodec& codec;
-    std::string file;
-    std::string worldFile;
-    bool replaces;  ///< a file of the target's name, which BMP and TIFF never do
-};
-
-void PrintTo(const Format& format, std::ostream* out) {
-    *out << format.name;
-}
-
-const std::vector<Format>& formats() {
-    static PngFormatCodec png;
-    static JfifFormatCodec jpeg;
-    static BmpFormatCodec bmp;
-    static TiffFormatCodec tiff;
-    static const std::vector<Format> all{{"PNG", png, "a.png", "a.pnw", true},
-                                         {"JPEG", jpeg, "a.jpg", "a.jpw", true},
-                                         {"BMP", bmp, "a.bmp", "a.bmw", false},
-                                         {"TIFF", tiff, "a.tif", "a.tiw", false}};
-    return all;
-}
-
-const Raster& pixels() {
-    static const Raster noise = Raster::opaqueNoise({48, 40});
-    return noise;
-}
-
-constexpr Vector3d origin{500'000.25, 4'200'000.75, 0};
-
-/// Hands the rows of pixels() to a writer, and calls `look` before each with its number.
-class LookedAtRows final : public RasterIterator {
-public:
-    explicit LookedAtRows(std::function<void(int)> look = {}) : RasterIterator(pixels()), look_(std::move(look)) {}
-
-    void copyRow(DataBuffer& row) override {
-        if (look_) look_(row_);
-        ++row_;
-        RasterIterator::copyRow(row);
-    }
-    void rewind() override {
-        row_ = 0;
-        RasterIterator::rewind();
-    }
-
-private:
-    std::function<void(int)> look_;
-    int row_ = 0;
-};
-
-void setOrigin(WriteImageFileFrameInterface& frame, const Vector3d& place) {
-    const auto defaults = own(frame.getDefaultProperties());
-    auto* correlation = dynamic_cast<FormatCodecCorrelation*>(defaults->findById(PropertyId::Correlation));
-    ASSERT_TRUE(correlation);
-    correlation->setOrigin(place);
-    EXPECT_TRUE(frame.setProperty(correlation));
-}
-
-/// Saves pixels() through `rows` as an RGB picture at `path`, georeferenced unless `place` is empty. Answers what
-/// writeFrame() answers, or nothing when the writer has no frame for it.
-std::optional<int> save(const Format& format, const std::string& path, RowIteratorInterface& rows,
-                        const std::optional<Vector3d>& place = origin) {
-    const auto writer = own(format.codec.createWriteFile());
-    writer->setFile(FileSpecifier::onDisk(path));
-    const auto frame = own(writer->createFrame());
-    if (!frame) return std::nullopt;
-    frame->setDimensions(pixels().size.y, pixels().size.x);
-    frame->setDataModelKind(ColorKind::Rgb);
-    frame->setDataBitsPerPixel(32);
-    frame->setFileBitsPerPixel(24);
-    if (place) setOrigin(*frame, *place);
-    return writer->writeFrame(frame.get(), &rows);
-}
-
-std::optional<int> save(const Format& format, const std::string& path, const std::optional<Vector3d>& place = origin) {
-    LookedAtRows rows;
-    return save(format, path, rows, place);
-}
-
-/// R, G, B and 255 for each pixel, as the format's own library reads the file. BMP has none, so its reader stands in.
-Raster readBack(const Format& format, const std::string& path) {
-    const Bytes file = readFile(path);
-    if (format.name == std::string_view("PNG")) return decodedByLibpng(file);
-    if (format.name == std::string_view("JPEG")) return decodeBare(file);
-    if (format.name == std::string_view("TIFF")) {
-        const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "r"), TIFFClose);
-        EXPECT_TRUE(tiff);
-        if (!tiff) return {};
-        std::uint32_t width = 0;
-        std::uint32_t height = 0;
-        TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
-        TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
-        Raster raster({int(width), int(height)}, 32);
-        EXPECT_TRUE(TIFFReadRGBAImageOriented(tiff.get(), width, height,
-                                              reinterpret_cast<std::uint32_t*>(raster.row(0)), ORIENTATION_TOPLEFT));
-        return raster;
-    }
-    const auto reader = own(format.codec.openForRead(FileSpecifier::onDisk(path)));
-    Raster raster = readFrame(*own(reader->openFrame(0)));
-    for (int y = 0; y < raster.size.y; ++y)
-        for (int x = 0; x < raster.size.x; ++x) raster.set(x, y, raster.at(x, y) | 0xFF000000);
-    return raster;
-}
-
-/// What a file of pixels() reads back as.
-Raster saved(const Format& format) {
-    return format.name == std::string_view("JPEG") ? decodeBare(encodeBare(pixels())) : pixels();
-}
-
-/// The six numbers of a world file.
-std::vector<double> numbersOf(const std::string& path) {
-    const Bytes bytes = readFile(path);
-    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
-    std::vector<double> numbers(6);
-    for (double& number : numbers) lines >> number;
-    return numbers;
-}
-
-struct Status {
-    uid_t owner;
-    gid_t group;
-    mode_t mode;
-
-    bool operator==(const Status&) const = default;
-};
-
-void PrintTo(const Status& status, std::ostream* out) {
-    *out << status.owner << ":" << status.group << " " << std::oct << status.mode << std::dec;
-}
-
-Status statusOf(const std::string& path) {
-    struct stat status {};
-    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
-    return {status.st_uid, status.st_gid, status.st_mode & 07777};
-}
-
-/// The names in the folder, hidden ones too.
-std::vector<std::string> namesIn(const ScratchFolder& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-        names.push_back(entry.path().filename().string());
-    std::ranges::sort(names);
-    return names;
-}
-
-/// Whether `work` throws FileIOException with that code and message.
-template <class Work>
-testing::AssertionResult refusedWith(FileIOException::Code code, const std::string& message, Work&& work) {
-    return throws<FileIOException>(code, work, message);
-}
-
-constexpr int unprepared = 2;
-
-/// Runs `work` in a child process, once `prepare` has answered that it could set the child up, and answers how the
-/// child ended: with 0 when all its expectations held.
-int statusOfChild(const std::function<bool()>& prepare, const std::function<void()>& work) {
-    std::cout << std::flush;
-    const pid_t child = fork();
-    if (child == 0) {
-        if (!prepare()) _exit(unprepared);
-        work();
-        std::cout << std::flush;
-        _exit(testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return status;
-}
-
-/// The same, and whether the child ended well. Where it could not be set up, its part is skipped with a message.
-testing::AssertionResult inChild(const std::function<bool()>& prepare, const std::function<void()>& work) {
-    const int status = statusOfChild(prepare, work);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == unprepared) {
-        std::cout << "The child could not be set up, so its part was not tried.\n";
-        return testing::AssertionSuccess();
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "the child ended with status " << status;
-}
-
-bool becomeNobody() {
-    return setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0;
-}
-
-/// A folder of its own file system, of `bytes` at most, in a mount namespace of the child's own.
-bool mountSmallDisk(const std::string& folder, std::size_t bytes) {
-    const std::string options = "size=" + std::to_string(bytes);
-    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
-}
-
-bool makeReadOnly(const std::string& folder) {
-    return mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-}
 
 class Saving : public testing::TestWithParam<Format> {
 protected:
@@ -281,9 +32,9 @@ INSTANTIATE_TEST_SUITE_P(, Saving, testing::ValuesIn(formats()), testing::PrintT
 
 TEST_P(Saving, ANewFileIsNotFlushedAndTakesItsNameBeforeItsWorldFile) {
     std::vector<std::string> events;
-    diskEvents = &events;
+    disk().events = &events;
     save(format, path);
-    diskEvents = nullptr;
+    disk().events = nullptr;
     EXPECT_EQ(events, (std::vector<std::string>{"name " + format.file, "name " + format.worldFile}));
     EXPECT_EQ(readBack(format, path), saved(format));
     EXPECT_EQ(namesIn(folder), (std::vector<std::string>{format.file, format.worldFile}));
@@ -296,9 +47,9 @@ TEST_P(Saving, AReplacedFileKeepsItsOwnerGroupAndModeAndIsFlushedBeforeItTakesTh
     ASSERT_EQ(chown(path.c_str(), nobody, nobody), 0);
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);
     std::vector<std::string> events;
-    diskEvents = &events;
+    disk().events = &events;
     save(format, path, std::nullopt);
-    diskEvents = nullptr;
+    disk().events = nullptr;
     EXPECT_EQ(events, (std::vector<std::string>{"fsync", "name " + format.file}));
     EXPECT_EQ(statusOf(path), (Status{nobody, nobody, 0640}));
     EXPECT_EQ(readBack(format, path), saved(format));
@@ -326,7 +77,7 @@ TEST_P(Saving, AnImmutableFileIsNotReplaced) {
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{format.file});
 }
 
-TEST_P(Saving, AnOrdinaryUserReplacesOnlyWhatTheyMayWriteAndGiveBack) {
+TEST_P(Saving, AnOrdinaryUserReplacesWhatTheyMayWriteAndItKeepsItsOwnerAndGroup) {
     if (geteuid() != 0) GTEST_SKIP() << "only root can make files of other users, and become one";
     struct Target {
         const char* name;
@@ -335,12 +86,13 @@ TEST_P(Saving, AnOrdinaryUserReplacesOnlyWhatTheyMayWriteAndGiveBack) {
         mode_t mode;
         const char* reason;
     };
-    // The user may write the last two as well, but could not give them back to their owner or group.
+    // The user may write the last two as well, but could not give a new file their owner or group, as of a group that
+    // the user has left, so they are written in place.
     const Target targets[] = {{"writable", nobody, nobody, 0640, nullptr},
                               {"mine", nobody, nobody, 0444, "Permission denied"},
                               {"roots", 0, 0, 0644, "Permission denied"},
-                              {"open", 0, 0, 0666, "Operation not permitted"},
-                              {"shared", nobody, 0, 0664, "Operation not permitted"}};
+                              {"open", 0, 0, 0666, nullptr},
+                              {"shared", nobody, 0, 0664, nullptr}};
     ASSERT_EQ(chown(folder.path().c_str(), nobody, nobody), 0);
     for (const Target& target : format.replaces ? std::span(targets) : std::span<const Target>()) {
         SCOPED_TRACE(target.name);
@@ -370,12 +122,8 @@ TEST_P(Saving, AnOrdinaryUserReplacesOnlyWhatTheyMayWriteAndGiveBack) {
     // A folder that takes no new file from the user.
     ASSERT_EQ(chown(folder.path().c_str(), 0, 0), 0);
     EXPECT_TRUE(inChild(becomeNobody, [&] {
-        if (format.name == std::string_view("TIFF")) {
-            EXPECT_EQ(save(format, path), std::nullopt);
-        } else {
-            EXPECT_TRUE(refusedWith(FileIOException::AccessDenied, "File Create Error: " + path + ": Permission denied",
-                                    [&] { save(format, path); }));
-        }
+        EXPECT_TRUE(refusedWith(FileIOException::AccessDenied, "File Create Error: " + path + ": Permission denied",
+                                [&] { save(format, path); }));
     }));
     EXPECT_TRUE(folder.isEmpty());
 }
@@ -425,10 +173,7 @@ TEST_P(Saving, AWriteCutAtAnyRowLeavesNeitherFileAndTheRetryWorks) {
 }
 
 TEST_P(Saving, EachRefusalOfTheSystemIsNamed) {
-    const bool tiff = format.name == std::string_view("TIFF");
-    // A TIFF writer that has no file makes no frame, and so counts none.
     const auto refusedToMake = [&](const std::string& target, FileIOException::Code code, const std::string& reason) {
-        if (tiff) return testing::AssertionResult(save(format, target) == std::nullopt);
         return refusedWith(code, "File Create Error: " + target + ": " + reason, [&] { save(format, target); });
     };
     EXPECT_TRUE(
@@ -463,6 +208,93 @@ TEST_P(Saving, EachRefusalOfTheSystemIsNamed) {
                                                       FileIOException::WriteProtected, "Read-only file system"));
                         }));
     EXPECT_TRUE(folder.isEmpty());
+}
+
+TEST_P(Saving, AWorldFileThatCannotBeReadOrFindsNoRoomIsSaidToBeSo) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can keep a file from another user";
+    writeFile(worldPath, "1\n0\n0\n-1\n0\n0\n");
+    ASSERT_EQ(chmod(worldPath.c_str(), 0), 0);
+    ASSERT_EQ(chown(folder.path().c_str(), nobody, nobody), 0);
+    EXPECT_TRUE(inChild(becomeNobody, [&] {
+        EXPECT_TRUE(refusedWith(FileIOException::SideFile,
+                                "File Create Error: " + worldPath + " exists, and cannot be read: Permission denied",
+                                [&] { save(format, path); }));
+    }));
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{format.worldFile});
+    std::filesystem::remove(worldPath);
+
+    EXPECT_TRUE(inChild([&] { return mountSmallDisk(folder.path(), 64 << 10); },
+                        [&] {
+                            writeFile(folder.path("filler"), Bytes(64 << 10));
+                            EXPECT_TRUE(refusedWith(FileIOException::SideFile,
+                                                    "File Write Error: " + worldPath + ": No space left on device",
+                                                    [&] { save(format, path); }));
+                            EXPECT_EQ(namesIn(folder), std::vector<std::string>{"filler"});
+                        }));
+    EXPECT_TRUE(folder.isEmpty());
+}
+
+TEST_P(Saving, AWorldFileOfTheseNumbersThatAppearsMeanwhileIsNoObstacle) {
+    // What another save of the same picture writes.
+    const std::string other = "b" + format.file.substr(1);
+    const std::string otherWorld = "b" + format.worldFile.substr(1);
+    save(format, folder.path(other));
+    const Bytes numbers = readFile(folder.path(otherWorld));
+    LookedAtRows appearing([&](int row) {
+        if (row == 20) writeFile(worldPath, numbers);
+    });
+    save(format, path, appearing);
+    EXPECT_EQ(readBack(format, path), saved(format));
+    EXPECT_EQ(readFile(worldPath), numbers);
+    std::vector<std::string> names{format.file, format.worldFile, other, otherWorld};
+    std::ranges::sort(names);
+    EXPECT_EQ(namesIn(folder), names);
+}
+
+// A host that copies a file frame by frame gets a frame to fill each time, and the reason when it cannot be written.
+TEST(SavingTiff, AFrameAfterARefusalOrAFailedFrameIsStillOneToFill) {
+    const Format& tiff = formats()[3];
+    const ScratchFolder folder;
+    const auto fill = [&](WriteImageFileInterface& writer) {
+        auto frame = own(writer.createFrame());
+        EXPECT_TRUE(frame);
+        if (!frame) return frame;
+        frame->setDimensions(pixels().size.y, pixels().size.x);
+        frame->setDataModelKind(ColorKind::Rgb);
+        frame->setDataBitsPerPixel(32);
+        frame->setFileBitsPerPixel(24);
+        return frame;
+    };
+    const std::string taken = folder.path("taken.tif");
+    writeFile(taken, "old");
+    const auto refused = own(tiff.codec.createWriteFile());
+    EXPECT_FALSE(refused->setFile(FileSpecifier::onDisk(taken)));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto frame = fill(*refused);
+        LookedAtRows rows;
+        EXPECT_TRUE(refusedWith(FileIOException::AccessDenied, "File Create Error: " + taken + ": File exists",
+                                [&] { refused->writeFrame(frame.get(), &rows); }));
+    }
+    EXPECT_EQ(readFile(taken), bytesOf("old"));
+
+    const std::string path = folder.path("copy.tif");
+    const auto writer = own(tiff.codec.createWriteFile());
+    EXPECT_TRUE(writer->setFile(FileSpecifier::onDisk(path)));
+    LookedAtRows failing([](int row) {
+        if (row == 20) fail<FormatCodecException>("the host's rows failed", FormatCodecException::InvalidArgument);
+    });
+    const auto first = fill(*writer);
+    EXPECT_TRUE(throws<FormatCodecException>(FormatCodecException::InvalidArgument,
+                                             [&] { writer->writeFrame(first.get(), &failing); }));
+    for (int frames = 1; frames <= 2; ++frames) {
+        const auto frame = fill(*writer);
+        LookedAtRows rows;
+        EXPECT_EQ(writer->writeFrame(frame.get(), &rows), frames);
+    }
+    const std::unique_ptr<TIFF, void (*)(TIFF*)> file(TIFFOpen(path.c_str(), "r"), TIFFClose);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(TIFFNumberOfDirectories(file.get()), 2);
+    EXPECT_EQ(readBack(tiff, path), pixels());
 }
 
 /// The PNG and JPEG writers replace files, and so can save a picture over itself.
@@ -527,6 +359,31 @@ TEST_P(SavingOver, AWorldFileWithOtherNumbersStopsTheSaveBeforeAnythingChanges) 
         EXPECT_EQ(readFile(worldPath), bytesOf(other));
         EXPECT_EQ(namesIn(folder), (std::vector<std::string>{format.file, format.worldFile}));
     }
+}
+
+TEST_P(SavingOver, APictureOfSmallPixelsIsSavedAgainWithTheSameNumbers) {
+    // As a converter makes it twice from a GeoTIFF in degrees, of pixels a third of a metre wide.
+    const Raster picture({1500, 1500}, 32);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const auto writer = own(format.codec.createWriteFile());
+        writer->setFile(FileSpecifier::onDisk(path));
+        const auto frame = own(writer->createFrame());
+        frame->setDimensions(picture.size.y, picture.size.x);
+        frame->setDataModelKind(ColorKind::Rgb);
+        frame->setDataBitsPerPixel(32);
+        frame->setFileBitsPerPixel(24);
+        const auto defaults = own(frame->getDefaultProperties());
+        auto* correlation = dynamic_cast<FormatCodecCorrelation*>(defaults->findById(PropertyId::Correlation));
+        ASSERT_TRUE(correlation);
+        correlation->setOrigin({11.123456789, 46.987654321, 0});
+        correlation->setPixelSize({2.991919424e-6, 2.991919424e-6});
+        EXPECT_TRUE(frame->setProperty(correlation));
+        LookedAtRows rows({}, picture);
+        EXPECT_EQ(writer->writeFrame(frame.get(), &rows), 0);
+    }
+    EXPECT_NEAR(numbersOf(worldPath)[0], 2.991919424e-6, 1e-14);
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{format.file, format.worldFile}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "os/Paths.h"
 #include "os/ScratchFile.h"
 #include "os/StagedFile.h"
+#include "support/PngFiles.h"
 #include "support/Support.h"
 
 namespace Orvo::test {
@@ -137,6 +138,24 @@ TEST(StagedFile, LeavesAFileThatTookTheNameMeanwhile) {
     EXPECT_FALSE(staged.place());
     EXPECT_EQ(staged.error(), std::errc::file_exists);
     EXPECT_EQ(readFile(target), (Bytes{'o', 'l', 'd'}));
+}
+
+// Replaced under its one name, a file of several would lose the others, so it is written in place, and can be
+// written back.
+TEST(StagedFile, AFileOfSeveralNamesIsWrittenInPlaceAndCanBeTakenBack) {
+    const ScratchFolder folder;
+    const std::string target = folder.path("image");
+    writeFile(target, "old bytes");
+    ASSERT_EQ(link(target.c_str(), folder.path("other").c_str()), 0);
+    os::StagedFile staged(target.c_str(), os::Existing::Replace);
+    ASSERT_TRUE(staged.file().write(0, "new", 3));
+    EXPECT_EQ(readFile(target), bytesOf("old bytes"));
+    ASSERT_TRUE(staged.place());
+    EXPECT_EQ(readFile(folder.path("other")), bytesOf("new"));
+    staged.takeBack();
+    EXPECT_EQ(readFile(folder.path("other")), bytesOf("old bytes"));
+    EXPECT_EQ(readFile(target), bytesOf("old bytes"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
 }
 
 TEST(Memory, ABlockThatCannotBeHadIsEmpty) {

@@ -86,7 +86,7 @@ bool SideFileWrite::add(FormatCodecPropertyInterface& property) {
     paths_.reserve(paths_.size() + 1);
     staged_.reserve(staged_.size() + 1);
     world.setImageSize(rows_, columns_);
-    if (std::optional<os::StagedFile> staged = world.stageSideFile()) staged_.emplace_back(path, std::move(*staged));
+    if (std::optional<os::StagedFile> staged = world.stageSideFile()) staged_.emplace_back(world, std::move(*staged));
     paths_.push_back(std::move(path));
     return true;
 }
@@ -94,8 +94,17 @@ bool SideFileWrite::add(FormatCodecPropertyInterface& property) {
 void SideFileWrite::place() {
     for (auto file = staged_.begin(); file != staged_.end(); ++file) {
         if (file->second.place()) continue;
-        for (auto placed = staged_.begin(); placed != file; ++placed) placed->second.takeBack();
-        failOnSideFile("File Create Error", file->first, file->second.error());
+        const auto takeBack = [&] {
+            for (auto placed = staged_.begin(); placed != file; ++placed) placed->second.takeBack();
+        };
+        try {
+            if (file->second.error() == std::errc::file_exists && file->first.isWritten()) continue;
+        } catch (...) {
+            takeBack();
+            throw;
+        }
+        takeBack();
+        failOnSideFile("File Create Error", file->first.writtenPath(), file->second.error());
     }
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "codecs/correlation/WorldCorrelation.h"
 #include "os/StagedFile.h"
 
 namespace Orvo {
@@ -53,8 +54,9 @@ public:
 
     /// As writeSideFileOf() does, except that a world file that this frame has written already is not written again.
     bool add(FormatCodecPropertyInterface& property);
-    /// Gives the world files their names. Throws FileIOException when one cannot have its own, and then takes the
-    /// names back from those placed before it.
+    /// Gives the world files their names. One whose name a file with the same numbers has taken meanwhile is not
+    /// needed. Throws FileIOException when one cannot have its own, and then takes the names back from those placed
+    /// before it.
     void place();
 
 private:
@@ -62,7 +64,7 @@ private:
     int rows_;
     int columns_;
     std::vector<std::string> paths_;  ///< of the world files that this frame has written or found
-    std::vector<std::pair<std::string, os::StagedFile>> staged_;  ///< with their paths
+    std::vector<std::pair<FormatCodecWorldCorrelation, os::StagedFile>> staged_;  ///< with what they hold
 };
 
 }  // namespace Orvo

@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "codecs/CodecFiles.h"
 #include "codecs/correlation/Placement.h"
@@ -94,6 +95,19 @@ bool placeByCoefficients(FormatCodecCorrelation& correlation, const Coefficients
     return placeByCorners(correlation, corners, size);
 }
 
+/// The text of a world file, or nothing where a number is not finite or does not fit into its line.
+std::optional<std::string> printed(const Coefficients& coefficients) {
+    std::string text;
+    for (const double value : coefficients) {
+        std::array<char, valueWidth> digits{};
+        const auto [end, error] =
+            std::to_chars(digits.data(), digits.data() + valueWidth, value, std::chars_format::fixed, valueDecimals);
+        if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
+        text.append(valueWidth - (end - digits.data()), ' ').append(digits.data(), end).push_back('\n');
+    }
+    return text;
+}
+
 [[noreturn]] void refuseGeoreference(const std::string& path, std::string_view reason) {
     failToWrite("Georeference Error: " + path + " would not place the image: " + std::string(reason));
 }
@@ -103,27 +117,23 @@ bool placeByCoefficients(FormatCodecCorrelation& correlation, const Coefficients
 std::string writtenText(const Coefficients& coefficients, const Vector2i& size, const std::string& path) {
     if (!std::ranges::all_of(coefficients, [](double value) { return std::isfinite(value); }))
         refuseGeoreference(path, "its numbers are not all finite");
-    std::string text;
-    for (const double value : coefficients) {
-        std::array<char, valueWidth> digits{};
-        const auto [end, error] =
-            std::to_chars(digits.data(), digits.data() + valueWidth, value, std::chars_format::fixed, valueDecimals);
-        if (error != std::errc()) {
-            std::array<char, valueWidth> shortest{};
-            const char* last = std::to_chars(shortest.data(), shortest.data() + valueWidth, value).ptr;
-            refuseGeoreference(path, std::string(shortest.data(), std::size_t(last - shortest.data())) +
-                                         " is wider than the " + std::to_string(valueWidth) + " characters of a line");
-        }
-        text.append(valueWidth - (end - digits.data()), ' ').append(digits.data(), end).push_back('\n');
+    std::optional<std::string> text = printed(coefficients);
+    if (!text) {
+        // The widest number is one that does not fit.
+        const double widest = *std::ranges::max_element(coefficients, {}, [](double value) { return std::abs(value); });
+        std::array<char, valueWidth> shortest{};
+        const char* last = std::to_chars(shortest.data(), shortest.data() + valueWidth, widest).ptr;
+        refuseGeoreference(path, std::string(shortest.data(), std::size_t(last - shortest.data())) +
+                                     " is wider than the " + std::to_string(valueWidth) + " characters of a line");
     }
     // An image of no size given counts as a pixel.
     const Vector2i image(std::max(size.x, 1), std::max(size.y, 1));
     Coefficients readBack{};
     FormatCodecCorrelation placed;
-    if (!parse(text, readBack) || !placeByCoefficients(placed, readBack, image) || !placesImage(placed, image))
+    if (!parse(*text, readBack) || !placeByCoefficients(placed, readBack, image) || !placesImage(placed, image))
         refuseGeoreference(path,
                            "its pixels span no area in the " + std::to_string(valueDecimals) + " decimals written");
-    return text;
+    return std::move(*text);
 }
 
 Coefficients coefficientsOf(const FormatCodecCorrelation& correlation, int rows) {
@@ -155,11 +165,16 @@ bool placesAlike(const Coefficients& old, const Coefficients& coefficients, cons
     return shift(0, 2, 4) <= tolerance && shift(1, 3, 5) <= tolerance;
 }
 
-/// Whether the file at `path` holds numbers that place the image as `coefficients` do.
+/// Whether the file at `path` holds numbers that place the image as `coefficients` do: those that a world file of
+/// them would hold, or others that differ by less than their last digits can say. Throws FileIOException when the
+/// file cannot be read.
 bool holds(const std::string& path, const Coefficients& coefficients, const Vector2i& size) {
     os::File file = os::File::openForReading(path.c_str());
+    if (!file) failOnSideFile("File Create Error", path + " exists, and cannot be read", file.error());
     Coefficients old{};
-    return file && parse(SideFileCorrelation::textOf(file), old) && placesAlike(old, coefficients, size);
+    if (!parse(SideFileCorrelation::textOf(file), old)) return false;
+    const std::optional<std::string> written = printed(coefficients);
+    return (written && written == printed(old)) || placesAlike(old, coefficients, size);
 }
 
 }  // namespace
@@ -202,16 +217,19 @@ void FormatCodecWorldCorrelation::writeSideFile() {
 std::optional<os::StagedFile> FormatCodecWorldCorrelation::stageSideFile() {
     sideFile_ = FileSpecifier::onDisk(writtenPath());
     const std::string path = sideFilePath();
-    const Coefficients coefficients = coefficientsOf(*this, imageSize_.y);
-    const std::string text = writtenText(coefficients, imageSize_, path);
+    const std::string text = writtenText(coefficientsOf(*this, imageSize_.y), imageSize_, path);
     os::StagedFile file(path.c_str(), os::Existing::Keep);
     if (file.error() == std::errc::file_exists) {
-        if (holds(path, coefficients, imageSize_)) return std::nullopt;
+        if (isWritten()) return std::nullopt;
         failToWrite("File Create Error: " + path + " exists, and does not hold these numbers");
     }
     if (!file.file()) failOnSideFile("File Create Error", path, file.error());
-    if (!file.file().write(0, text.data(), text.size())) failOnSideFile("File Open Error", path, file.file().error());
+    if (!file.file().write(0, text.data(), text.size())) failOnSideFile("File Write Error", path, file.file().error());
     return file;
+}
+
+bool FormatCodecWorldCorrelation::isWritten() const {
+    return holds(writtenPath(), coefficientsOf(*this, imageSize_.y), imageSize_);
 }
 
 std::string FormatCodecWorldCorrelation::writtenPath() const {

@@ -20,10 +20,12 @@ public:
     void writeSideFile() override;
     /// The file, written under a hidden name beside writtenPath(), which it takes when it is placed; nothing when a
     /// file there holds these numbers already. Throws FileIOException, naming the file, when one there holds others
-    /// or this one cannot be written.
+    /// or cannot be read, or this one cannot be written.
     std::optional<os::StagedFile> stageSideFile();
     /// Where writeSideFile() writes.
     std::string writtenPath() const;
+    /// Whether the file there holds these numbers already. Throws FileIOException when one there cannot be read.
+    bool isWritten() const;
 
 private:
     bool read(os::File& file) override;

@@ -7,7 +7,6 @@
 namespace Orvo {
 
 WriteImageFileFrameInterface* TiffWriteFile::createFrame() {
-    if (!hasOutput()) return nullptr;
     return releasedOrNull([&] { return std::make_unique<TiffWriteFileFrame>(writableCorrelations()); });
 }
 
@@ -19,7 +18,7 @@ bool TiffWriteFile::setFile(const FileSpecifier& file) {
 
 std::optional<Vector2i> TiffWriteFile::checkFrame(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) {
     const auto* own = dynamic_cast<TiffWriteFileFrame*>(frame);
-    if (!hasOutput() || !own || !rows) return std::nullopt;
+    if (!own || !rows) return std::nullopt;
     own->checkWritable();
     return own->size();
 }
@@ -29,7 +28,8 @@ void TiffWriteFile::addSideFiles(WriteImageFileFrameInterface& frame, SideFileWr
 }
 
 bool TiffWriteFile::writePicture(WriteImageFileFrameInterface& frame, RowIteratorInterface& rows, os::File* file) {
-    if (end_ == 0) {
+    // Until a frame counts, the file is a new one, also after a first frame that failed took the last one with it.
+    if (framesWritten() == 0) {
         constexpr TIFFHeaderClassic header{TIFF_LITTLEENDIAN, TIFF_VERSION_CLASSIC, 0};
         if (!file->write(0, &header, sizeof header)) failToWrite(*file);
         link_ = offsetof(TIFFHeaderClassic, tiff_diroff);

@@ -16,13 +16,15 @@ class TiffWriteFile final : public BuiltInWriter {
 public:
     explicit TiffWriteFile(ImageFormatCodec* codec) : BuiltInWriter(codec, os::Existing::Keep, FramesPerFile::Many) {}
 
-    /// Null while there is no file.
+    /// Null only when memory runs out. Where the file cannot be made, as after setFile() refused it, or after the
+    /// first frame failed and took the file with it, the frame is still one to fill: its writeFrame() throws the
+    /// system's reason, or makes the file anew.
     WriteImageFileFrameInterface* createFrame() override;
     /// Creates the file under a name of its own; answers false when the path's exists. A writer that has one keeps it.
     bool setFile(const FileSpecifier& file) override;
 
 private:
-    /// Leaves a frame of another writer, or one without rows or file, alone. Throws FormatCodecException for a frame
+    /// Leaves a frame of another writer, or one without rows, alone. Throws FormatCodecException for a frame
     /// that cannot be written as it is described.
     std::optional<Vector2i> checkFrame(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) override;
     void addSideFiles(WriteImageFileFrameInterface& frame, SideFileWrite& sideFiles) override;

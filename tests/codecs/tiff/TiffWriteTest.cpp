@@ -281,7 +281,8 @@ TEST_F(TiffWriting, NeverTouchesAFileThatExistsAndLeavesNoEmptyOne) {
     writeFile(path, "precious");
     auto writer = own(codec.createWriteFile());
     EXPECT_FALSE(writer->setFile(file));
-    EXPECT_FALSE(writer->createFrame());
+    // Still a frame to fill, whose writing then says why the file cannot be made.
+    EXPECT_TRUE(own(writer->createFrame()));
     writer.reset();
     EXPECT_EQ(readFile(path).size(), 8U);
 }
