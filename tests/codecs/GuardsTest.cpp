@@ -151,7 +151,7 @@ TEST_P(Replacing, TheGuardsOfASharedFolderHoldAsForAWriteInPlace) {
             std::filesystem::create_symlink(far, link);
             ASSERT_EQ(lchown(link.c_str(), stranger, stranger), 0);
             EXPECT_TRUE(refused(link));
-            EXPECT_TRUE(inChild(becomeNobody, [&] { EXPECT_TRUE(refused(link)); }));
+            EXPECT_TRUE(inChild(becomeOrdinaryUser, [&] { EXPECT_TRUE(refused(link)); }));
         }
         EXPECT_EQ(readFile(roots), bytesOf("root's"));
         EXPECT_EQ(readFile(secret), bytesOf("secret"));
@@ -165,7 +165,7 @@ TEST_P(Replacing, TheGuardsOfASharedFolderHoldAsForAWriteInPlace) {
         ASSERT_EQ(chown(path.c_str(), stranger, stranger), 0);
         ASSERT_EQ(chmod(path.c_str(), 0666), 0);
         EXPECT_TRUE(refused(path));
-        EXPECT_TRUE(inChild(becomeNobody, [&] { EXPECT_TRUE(refused(path)); }));
+        EXPECT_TRUE(inChild(becomeOrdinaryUser, [&] { EXPECT_TRUE(refused(path)); }));
         EXPECT_EQ(readFile(path), bytesOf("planted"));
         EXPECT_EQ(statusOf(path), (Status{stranger, stranger, 0666}));
         std::filesystem::remove(path);

@@ -1,17 +1,14 @@
 #include "codecs/Saves.h"
 
 #include <dlfcn.h>
-#include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <tiffio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <iostream>
 #include <sstream>
 
 #include "codecs/bmp/BmpFormatCodec.h"
@@ -208,37 +205,6 @@ std::vector<std::string> namesIn(const ScratchFolder& folder) {
         names.push_back(entry.path().filename().string());
     std::ranges::sort(names);
     return names;
-}
-
-/// The status of a child that could not be set up.
-constexpr int unprepared = 2;
-
-int statusOfChild(const std::function<bool()>& prepare, const std::function<void()>& work) {
-    std::cout << std::flush;
-    const pid_t child = fork();
-    if (child == 0) {
-        if (!prepare()) _exit(unprepared);
-        work();
-        std::cout << std::flush;
-        _exit(testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return status;
-}
-
-testing::AssertionResult inChild(const std::function<bool()>& prepare, const std::function<void()>& work) {
-    const int status = statusOfChild(prepare, work);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == unprepared) {
-        std::cout << "The child could not be set up, so its part was not tried.\n";
-        return testing::AssertionSuccess();
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "the child ended with status " << status;
-}
-
-bool becomeNobody() {
-    return setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0;
 }
 
 bool mountSmallDisk(const std::string& folder, std::size_t bytes) {

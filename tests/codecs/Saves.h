@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Child.h"
 #include "support/Frames.h"
 #include "support/Support.h"
 
@@ -105,13 +106,6 @@ testing::AssertionResult refusedWith(FileIOException::Code code, const std::stri
     return throws<FileIOException>(code, work, message);
 }
 
-/// Runs `work` in a child process, once `prepare` has answered that it could set the child up, and answers how the
-/// child ended: with 0 when all its expectations held.
-int statusOfChild(const std::function<bool()>& prepare, const std::function<void()>& work);
-/// The same, and whether the child ended well. Where it could not be set up, its part is skipped with a message.
-testing::AssertionResult inChild(const std::function<bool()>& prepare, const std::function<void()>& work);
-
-bool becomeNobody();
 /// A folder of its own file system, of `bytes` at most, in a mount namespace of the child's own.
 bool mountSmallDisk(const std::string& folder, std::size_t bytes);
 bool makeReadOnly(const std::string& folder);

@@ -100,7 +100,7 @@ TEST_P(Saving, AnOrdinaryUserReplacesWhatTheyMayWriteAndItKeepsItsOwnerAndGroup)
         writeFile(file, "old");
         ASSERT_EQ(chown(file.c_str(), target.owner, target.group), 0);
         ASSERT_EQ(chmod(file.c_str(), target.mode), 0);
-        EXPECT_TRUE(inChild(becomeNobody, [&] {
+        EXPECT_TRUE(inChild(becomeOrdinaryUser, [&] {
             if (!target.reason) {
                 save(format, file);
                 EXPECT_EQ(readBack(format, file), saved(format));
@@ -121,7 +121,7 @@ TEST_P(Saving, AnOrdinaryUserReplacesWhatTheyMayWriteAndItKeepsItsOwnerAndGroup)
 
     // A folder that takes no new file from the user.
     ASSERT_EQ(chown(folder.path().c_str(), 0, 0), 0);
-    EXPECT_TRUE(inChild(becomeNobody, [&] {
+    EXPECT_TRUE(inChild(becomeOrdinaryUser, [&] {
         EXPECT_TRUE(refusedWith(FileIOException::AccessDenied, "File Create Error: " + path + ": Permission denied",
                                 [&] { save(format, path); }));
     }));
@@ -215,7 +215,7 @@ TEST_P(Saving, AWorldFileThatCannotBeReadOrFindsNoRoomIsSaidToBeSo) {
     writeFile(worldPath, "1\n0\n0\n-1\n0\n0\n");
     ASSERT_EQ(chmod(worldPath.c_str(), 0), 0);
     ASSERT_EQ(chown(folder.path().c_str(), nobody, nobody), 0);
-    EXPECT_TRUE(inChild(becomeNobody, [&] {
+    EXPECT_TRUE(inChild(becomeOrdinaryUser, [&] {
         EXPECT_TRUE(refusedWith(FileIOException::SideFile,
                                 "File Create Error: " + worldPath + " exists, and cannot be read: Permission denied",
                                 [&] { save(format, path); }));

@@ -24,7 +24,7 @@ std::int64_t addressSpaceInUse() {
 
 }  // namespace
 
-testing::AssertionResult inChild(const std::function<bool()>& prepare, const std::function<void()>& work) {
+int statusOfChild(const std::function<bool()>& prepare, const std::function<void()>& work) {
     std::cout << std::flush;
     const pid_t child = fork();
     if (child == 0) {
@@ -35,6 +35,11 @@ testing::AssertionResult inChild(const std::function<bool()>& prepare, const std
     }
     int status = 0;
     waitpid(child, &status, 0);
+    return status;
+}
+
+testing::AssertionResult inChild(const std::function<bool()>& prepare, const std::function<void()>& work) {
+    const int status = statusOfChild(prepare, work);
     if (WIFEXITED(status) && WEXITSTATUS(status) == unprepared) {
         std::cout << "The child could not be set up, so its part was not tried.\n";
         return testing::AssertionSuccess();

@@ -7,8 +7,11 @@
 
 namespace Orvo::test {
 
-/// Runs `work` in a child process, once `prepare` has answered that it could set the child up, and answers whether
-/// the child ended with all its expectations held. Where it could not be set up, its part is skipped with a message.
+/// Runs `work` in a child process, once `prepare` has answered that it could set the child up, and answers how the
+/// child ended, as waitpid() tells it: with 0 when all its expectations held.
+int statusOfChild(const std::function<bool()>& prepare, const std::function<void()>& work);
+/// The same, and whether the child ended with all its expectations held. Where it could not be set up, its part is
+/// skipped with a message.
 testing::AssertionResult inChild(const std::function<bool()>& prepare, const std::function<void()>& work);
 
 /// Makes the process that of an ordinary user, which only root can do.
