@@ -59,7 +59,8 @@ public:
     virtual FileSpecifier copyFileSpecifier() = 0;
     /// Writes one frame; both arguments stay the caller's. A failure throws FormatCodecException for what the format
     /// cannot write, or FileIOException for a file that the system would not let it make, write or name, with the
-    /// system's reason, and for a world file. The PNG and JPEG writers answer 0, the BMP writer 1. A TIFF writer
+    /// system's reason, and for a world file. Memory that runs out in the built-in writers, also in their format's
+    /// library, throws SystemException OutOfMemory. The PNG and JPEG writers answer 0, the BMP writer 1. A TIFF writer
     /// answers the number of frames written, and reports a frame that its library could not store by not counting it:
     /// one whose compression is "Old-style JPEG" is answered so, with no file made and nothing thrown.
     virtual int writeFrame(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) = 0;

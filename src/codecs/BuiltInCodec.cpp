@@ -67,7 +67,7 @@ bool BuiltInWriter::setFile(const FileSpecifier& file) {
 }
 
 int BuiltInWriter::writeFrame(WriteImageFileFrameInterface* frame, RowIteratorInterface* hostRows) {
-    try {
+    return reportingMemory([&] {
         // The caller's rows are asked their sizes once, so that the writer walks and sizes what it checked.
         std::optional<TakenRows> rows;
         if (hostRows) rows.emplace(*hostRows);
@@ -76,9 +76,7 @@ int BuiltInWriter::writeFrame(WriteImageFileFrameInterface* frame, RowIteratorIn
         if (!stream_ && file_.kind() != FileKind::Disk) refuseUnset();
         writeInto(*frame, *rows, *size);
         return answer();
-    } catch (const std::bad_alloc&) {
-        failAsCorrupt();
-    }
+    });
 }
 
 void BuiltInWriter::writeInto(WriteImageFileFrameInterface& frame, RowIteratorInterface& rows, const Vector2i& size) {

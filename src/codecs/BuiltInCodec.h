@@ -120,8 +120,8 @@ class BuiltInWriter : public CodecFile<WriteImageFileInterface> {
 public:
     /// Notes the path. A writer that never replaces a file makes its own at once, and answers whether it could.
     bool setFile(const FileSpecifier& file) override;
-    /// Throws FormatCodecException for what the format cannot write, even for a lack of memory, and FileIOException
-    /// for what the system refuses.
+    /// Throws FormatCodecException for what the format cannot write, FileIOException for what the system refuses,
+    /// and the library's SystemException when memory runs out, also in the format's library.
     int writeFrame(WriteImageFileFrameInterface* frame, RowIteratorInterface* rows) final;
 
 protected:

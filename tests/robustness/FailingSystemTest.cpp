@@ -381,14 +381,24 @@ TEST_P(FailingWrites, WriteAFile) {
     ASSERT_TRUE(sample.write(codec, path));
     const auto expected = takeFiles();
     sweep(GetParam().memory, [&](Fault& fault) {
-        bool written = false;
+        std::optional<bool> written;
+        // A TIFF frame that lost a tag for want of memory before it was written is not counted.
+        bool struckBefore = false;
         try {
-            written = fault.during([&] { return sample.write(codec, path); });
+            written = fault.during(
+                [&] { return sample.writeThroughCodec(codec, path, [&] { struckBefore = fault.hasStruck(); }); });
+            EXPECT_TRUE(!written || *written || struckBefore || fault.resource == Resource::Disk)
+                << "the writer left the frame out for a lack of memory while it wrote";
+        } catch (ORVOException* caught) {
+            const auto failure = own(caught);
+            const auto* system = dynamic_cast<SystemException*>(caught);
+            const bool ranOut = system && system->code() == SystemException::OutOfMemory;
+            EXPECT_TRUE(ranOut || fault.resource == Resource::Disk) << caught->message().text();
         } catch (const std::bad_alloc&) {
             EXPECT_TRUE(fault.lasting) << "there was memory for an exception of the library";
         }
         const auto files = takeFiles();
-        EXPECT_TRUE(written ? files == expected : fault.hasStruck());
+        EXPECT_TRUE(written.value_or(false) ? files == expected : fault.hasStruck());
     });
 }
 

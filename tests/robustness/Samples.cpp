@@ -58,24 +58,29 @@ void selectItem(FormatCodecExclusivePropertySetInterface& set, std::string_view 
 }
 
 bool Sample::write(ImageFormatCodec& codec, const std::string& path) const {
-    std::unique_ptr<WriteImageFileInterface> writer;
-    std::unique_ptr<WriteImageFileFrameInterface> frame;
     try {
-        writer.reset(codec.createWriteFile());
-        try {
-            if (writer && writer->setFile(FileSpecifier::onDisk(path))) frame.reset(writer->createFrame());
-            if (!frame) return false;
-            describe(*frame, *this);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        RasterIterator rows(pixels);
-        // Only a TIFF writer counts its frames.
-        return writer->writeFrame(frame.get(), &rows) == 1 || format != std::string_view("TIFF");
+        return writeThroughCodec(codec, path).value_or(false);
     } catch (ORVOException* failure) {
         delete failure;
         return false;
     }
+}
+
+std::optional<bool> Sample::writeThroughCodec(ImageFormatCodec& codec, const std::string& path,
+                                              const std::function<void()>& beforeWriting) const {
+    const std::unique_ptr<WriteImageFileInterface> writer(codec.createWriteFile());
+    std::unique_ptr<WriteImageFileFrameInterface> frame;
+    try {
+        if (writer && writer->setFile(FileSpecifier::onDisk(path))) frame.reset(writer->createFrame());
+        if (!frame) return std::nullopt;
+        describe(*frame, *this);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    RasterIterator rows(pixels);
+    beforeWriting();
+    // Only a TIFF writer counts its frames.
+    return writer->writeFrame(frame.get(), &rows) == 1 || format != std::string_view("TIFF");
 }
 
 Bytes Sample::file() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <span>
 
 #include "host/Host.h"
@@ -12,6 +14,10 @@ void selectItem(FormatCodecExclusivePropertySetInterface& set, std::string_view 
 struct Sample {
     /// Answers whether the writer says that it wrote the frame. Running out of memory before writeFrame() is a no.
     bool write(ImageFormatCodec& codec, const std::string& path) const;
+    /// As write(), except that the library's exceptions leave it, and that it answers nothing where the frame never
+    /// reached writeFrame(). `beforeWriting` runs just before writeFrame().
+    std::optional<bool> writeThroughCodec(
+        ImageFormatCodec& codec, const std::string& path, const std::function<void()>& beforeWriting = [] {}) const;
     Bytes file() const;
 
     const char* format;

@@ -14,8 +14,8 @@
 namespace Orvo {
 
 /// A compression or decompression object of libjpeg that destroys itself, prints nothing, and throws
-/// FormatCodecException for every error; except that memory that runs out while it decompresses throws the library's
-/// SystemException, as everything that reads does.
+/// FormatCodecException for every error; except that memory that runs out throws the library's SystemException, as
+/// everything that reads or writes does.
 template <class Fields>
 class JpegObject : public Fields {
 public:
@@ -34,7 +34,7 @@ private:
     explicit JpegObject(const Fields& empty) : Fields(empty) {
         this->err = jpeg_std_error(&errors_);
         errors_.error_exit = [](j_common_ptr jpeg) {
-            if (jpeg->is_decompressor && jpeg->err->msg_code == JERR_OUT_OF_MEMORY) failForMemory();
+            if (jpeg->err->msg_code == JERR_OUT_OF_MEMORY) failForMemory();
             failAsCorrupt();
         };
         errors_.output_message = [](j_common_ptr) {};

@@ -39,8 +39,8 @@ void skipUnusedChunks(png_structp png) {
 }  // namespace
 
 PngDecoder::PngDecoder() {
-    png_ = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, this, onDecodingError, onWarning, this, allocateWithinLimit,
-                                    nullptr);
+    png_ = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, errorPointer(), onError, onWarning, errorPointer(),
+                                    allocateWithinLimit, nullptr);
     info_ = png_create_info_struct(png_);
 }
 
@@ -62,15 +62,7 @@ PngDecoder::~PngDecoder() {
 
 // libpng allocates and clears as much as a chunk claims to hold before it reads any of it.
 png_voidp PngDecoder::allocateWithinLimit(png_structp png, png_alloc_size_t size) {
-    if (size > limits::pngChunkBytes + textChunkExtraBytes) return nullptr;
-    void* block = std::malloc(size);
-    if (!block) static_cast<PngDecoder*>(png_get_mem_ptr(png))->memoryRanOut_ = true;
-    return block;
-}
-
-void PngDecoder::onDecodingError(png_structp png, png_const_charp) {
-    if (static_cast<PngDecoder*>(png_get_error_ptr(png))->memoryRanOut_) failForMemory();
-    failAsCorrupt();
+    return size > limits::pngChunkBytes + textChunkExtraBytes ? nullptr : allocate(png, size);
 }
 
 void PngDecoder::pngStreamRead(png_structp png, png_bytep bytes, std::size_t size) {

@@ -56,11 +56,8 @@ private:
 
     static void pngStreamRead(png_structp png, png_bytep bytes, std::size_t size);
     static png_voidp allocateWithinLimit(png_structp png, png_alloc_size_t size);
-    /// An error that follows an allocation that the system refused throws the library's SystemException.
-    [[noreturn]] static void onDecodingError(png_structp png, png_const_charp message);
 
     DataStreamInterface* stream_ = nullptr;
-    bool memoryRanOut_ = false;
     bool sawGammaChunk_ = false;
     bool rowsClaimed_ = false;
 };

@@ -13,7 +13,8 @@ void pngStreamWrite(png_structp png, png_bytep bytes, std::size_t size) {
 }  // namespace
 
 PngEncoder::PngEncoder() {
-    png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
+    png_ = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, errorPointer(), onError, onWarning, errorPointer(),
+                                     allocate, nullptr);
     info_ = png_create_info_struct(png_);
 }
 

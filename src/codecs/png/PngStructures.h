@@ -6,8 +6,8 @@
 
 namespace Orvo {
 
-/// The two structures of one use of libpng. A fatal error in any call on them throws FormatCodecException, and
-/// warnings are ignored.
+/// The two structures of one use of libpng. A fatal error in any call on them throws FormatCodecException, or the
+/// library's SystemException when it follows an allocation that the system refused; warnings are ignored.
 class PngStructures {
 public:
     PngStructures(const PngStructures&) = delete;
@@ -20,11 +20,21 @@ protected:
     PngStructures() = default;
     ~PngStructures() = default;
 
-    [[noreturn]] static void onError(png_structp, png_const_charp) { failAsCorrupt(); }
+    /// What libpng is to hand to onError() and allocate().
+    PngStructures* errorPointer() { return this; }
+
+    /// libpng's error function, which needs errorPointer() as its error pointer.
+    [[noreturn]] static void onError(png_structp png, png_const_charp);
     static void onWarning(png_structp, png_const_charp) {}
+    /// libpng's allocator, which needs errorPointer() as its memory pointer. It notes a refusal for onError(), as
+    /// libpng reports one as it reports damage.
+    static png_voidp allocate(png_structp png, png_alloc_size_t size);
 
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
+
+private:
+    bool memoryRanOut_ = false;
 };
 
 }  // namespace Orvo

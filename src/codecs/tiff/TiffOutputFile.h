@@ -49,6 +49,8 @@ public:
     std::optional<TiffDirectoryPlace> writeDirectory();
     /// Whether a write into the target, or a read of it, has failed.
     bool hasFailedOnDisk() const { return failedOnDisk_; }
+    /// Whether libtiff has failed for want of memory, in a call or in a tag that it did not take.
+    bool lackedMemory() const { return lostTag_ || memoryRanOut(); }
 
 private:
     /// For each number that stands in for a raw tag, that tag's own.

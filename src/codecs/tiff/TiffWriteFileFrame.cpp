@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include "codecs/BuiltInCodec.h"
 #include "codecs/tiff/TiffPixelWriter.h"
@@ -92,10 +93,16 @@ void TiffWriteFileFrame::applyForeignDensity(const FormatCodecDensity& density) 
 std::optional<TiffDirectoryPlace> TiffWriteFileFrame::append(os::File& target, std::int64_t end,
                                                              RowIteratorInterface& rows) {
     if (rows.getNumColumns() != size_.x || rows.getNumRows() != size_.y || !describesAnImage()) return std::nullopt;
-    if (!setWaitingTags() || !file_.appendTo(target, end) ||
-        !writeTiffPixels(file_, rows, colorKind_ == ColorKind::Gray))
-        return std::nullopt;
-    return file_.writeDirectory();
+    // A directory that memory ran out for while it was being prepared is not counted, like any other that libtiff
+    // would not write; memory that runs out from here on is reported. libtiff's errors are told by errno, which may
+    // hold an old failure.
+    if (file_.lackedMemory()) return std::nullopt;
+    errno = 0;
+    std::optional<TiffDirectoryPlace> place;
+    if (setWaitingTags() && file_.appendTo(target, end) && writeTiffPixels(file_, rows, colorKind_ == ColorKind::Gray))
+        place = file_.writeDirectory();
+    if (!place && file_.lackedMemory()) failForMemory();
+    return place;
 }
 
 void TiffWriteFileFrame::checkWritable() const {

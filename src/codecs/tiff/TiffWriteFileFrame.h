@@ -35,7 +35,8 @@ public:
     bool isComplete() override { return true; }
 
     /// Appends the pixels and the directory to the first `end` bytes of `target`. Nothing when the rows do not fit
-    /// the frame, when the frame does not describe an image, or when a write fails.
+    /// the frame, when the frame does not describe an image, or when a write fails. Throws the library's
+    /// SystemException when memory runs out in libtiff.
     std::optional<TiffDirectoryPlace> append(os::File& target, std::int64_t end, RowIteratorInterface& rows);
     /// Whether append() failed for want of the disk.
     bool hasFailedOnDisk() const { return file_.hasFailedOnDisk(); }
