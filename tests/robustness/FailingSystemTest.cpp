@@ -32,6 +32,13 @@ void sweep(Resource memory, const std::function<void(Fault&)>& trial) {
     std::cout << faults << " faults\n";
 }
 
+/// A failure of the library under `fault` says what was refused: memory that ran out, or else the disk.
+void expectTheFault(const std::unique_ptr<ORVOException>& failure, const Fault& fault) {
+    const auto* system = dynamic_cast<const SystemException*>(failure.get());
+    const bool ranOut = system && system->code() == SystemException::OutOfMemory;
+    EXPECT_TRUE(ranOut || fault.resource == Resource::Disk) << failure->message().text();
+}
+
 /// A smooth read of the top left corner of the image at `percent` of its size. Nothing when it fails.
 std::optional<Bytes> corner(ImagePipe& pipe, int percent, Fault& fault) {
     const Vector2i target(pipe.size().x * percent / 100, pipe.size().y * percent / 100);
@@ -200,10 +207,7 @@ TEST_P(FailingReads, ReadTheRowsThroughTheCodec) {
             const std::optional<Raster> seen = readThroughCodec(codec, image, fault);
             EXPECT_TRUE(seen ? *seen == whole : fault.hasStruck());
         } catch (ORVOException* caught) {
-            const auto failure = own(caught);
-            const auto* system = dynamic_cast<SystemException*>(caught);
-            const bool ranOut = system && system->code() == SystemException::OutOfMemory;
-            EXPECT_TRUE(ranOut || fault.resource == Resource::Disk) << caught->message().text();
+            expectTheFault(own(caught), fault);
         } catch (const std::bad_alloc&) {
             EXPECT_TRUE(fault.lasting) << "there was memory for an exception of the library";
         } catch (NoFrame) {
@@ -390,10 +394,7 @@ TEST_P(FailingWrites, WriteAFile) {
             EXPECT_TRUE(!written || *written || struckBefore || fault.resource == Resource::Disk)
                 << "the writer left the frame out for a lack of memory while it wrote";
         } catch (ORVOException* caught) {
-            const auto failure = own(caught);
-            const auto* system = dynamic_cast<SystemException*>(caught);
-            const bool ranOut = system && system->code() == SystemException::OutOfMemory;
-            EXPECT_TRUE(ranOut || fault.resource == Resource::Disk) << caught->message().text();
+            expectTheFault(own(caught), fault);
         } catch (const std::bad_alloc&) {
             EXPECT_TRUE(fault.lasting) << "there was memory for an exception of the library";
         }
