@@ -54,6 +54,16 @@ public:
         return Derived::holds(density(), unit) && FormatCodecDensity::setUnit(unit);
     }
 
+    /// Another codec's density as this codec's own, or nothing where its writer cannot write the values as they are.
+    static std::optional<Derived> takenFrom(const FormatCodecDensity& given) {
+        const std::optional<DensityValues> values = densityOf(given);
+        if (!values || !Derived::holds(values->density, values->unit)) return std::nullopt;
+        Derived taken;
+        taken.storeUnit(values->unit);
+        taken.storeDensity(values->density.x, values->density.y);
+        return taken;
+    }
+
     void storeDensity(double x, double y) { FormatCodecDensity::setDensity(x, y); }
     void storeUnit(DensityUnit unit) { FormatCodecDensity::setUnit(unit); }
     /// Whether a writer can write the values as they are. Those of a file may be beyond it.

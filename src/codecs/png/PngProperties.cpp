@@ -205,15 +205,6 @@ bool PngDensity::holds(const Vector2d& density, DensityUnit unit) {
     return isKnown(unit) && fits(density.x) && fits(density.y);
 }
 
-std::optional<PngDensity> PngDensity::takenFrom(const FormatCodecDensity& given) {
-    const std::optional<DensityValues> values = densityOf(given);
-    if (!values || !holds(values->density, values->unit)) return std::nullopt;
-    PngDensity taken;
-    taken.storeUnit(values->unit);
-    taken.storeDensity(values->density.x, values->density.y);
-    return taken;
-}
-
 bool PngDensity::applyToPng(png_structp png, png_infop info) const {
     // A file's values beyond the chunk are cut to fit.
     const Vector2d values = density();

@@ -51,8 +51,6 @@ public:
     explicit PngDensity(const PngDecoder& file);
 
     static bool holds(const Vector2d& density, DensityUnit unit);
-    /// Another codec's density, in the unit that it has, or nothing where the chunk cannot hold it.
-    static std::optional<PngDensity> takenFrom(const FormatCodecDensity& given);
 
     int getUnitOptions() const override { return 3; }
     bool applyToPng(png_structp png, png_infop info) const;

@@ -85,15 +85,6 @@ bool TiffDensity::holds(const Vector2d& density, DensityUnit unit) {
     return isKnown(unit) && isRational(density.x) && isRational(density.y);
 }
 
-std::optional<TiffDensity> TiffDensity::takenFrom(const FormatCodecDensity& given) {
-    const std::optional<DensityValues> values = densityOf(given);
-    if (!values || !holds(values->density, values->unit)) return std::nullopt;
-    TiffDensity taken;
-    taken.storeUnit(values->unit);
-    taken.storeDensity(values->density.x, values->density.y);
-    return taken;
-}
-
 bool TiffDensity::applyToTiff(TIFF* tiff) const {
     if (!isWritable()) return false;
     const int tagValue = unit() == DensityUnit::PerCentimeter ? RESUNIT_CENTIMETER

@@ -58,8 +58,6 @@ public:
     TiffDensity();
 
     static bool holds(const Vector2d& density, DensityUnit unit);
-    /// Another codec's density, in the unit that it has, or nothing where no RATIONAL holds it.
-    static std::optional<TiffDensity> takenFrom(const FormatCodecDensity& given);
 
     int getUnitOptions() const override { return 3; }
     /// Sets nothing, and answers false, for values that a file had and no RATIONAL holds.
